@@ -1,0 +1,70 @@
+# The plug-in's shared-code target is the one static library that holds JUCE, the framework and
+# the product; the VST3, LV2 and Standalone wrappers, the unit tests, benchmarks and tools link it.
+set(VORNIC_LV2_URI "urn:quenmar-engineering:vornic-modulator")
+
+set(VORNIC_FORMATS VST3 LV2 Standalone)
+if(VORNIC_UNIT_ONLY)
+    set(VORNIC_FORMATS VST3)
+endif()
+
+juce_add_plugin(VornicModulator
+    PRODUCT_NAME "Vornic Modulator"
+    COMPANY_NAME "Quenmar Engineering"
+    COMPANY_WEBSITE ""
+    COMPANY_EMAIL ""
+    VERSION 1.0.12
+    PLUGIN_MANUFACTURER_CODE Vexa
+    PLUGIN_CODE Vkes
+    FORMATS ${VORNIC_FORMATS}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    # JUCE prepends the mandatory "Fx", which yields "Fx|Fx|Modulation".
+    VST3_CATEGORIES "Fx|Modulation"
+    LV2URI "${VORNIC_LV2_URI}"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE VORNIC_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/framework/*.cpp"
+    "${PROJECT_SOURCE_DIR}/product/*.cpp")
+target_sources(VornicModulator PRIVATE ${VORNIC_SOURCES})
+vornic_warnings_for_sources(${VORNIC_SOURCES})
+
+target_include_directories(VornicModulator PUBLIC "${PROJECT_SOURCE_DIR}")
+
+target_compile_definitions(VornicModulator
+    PUBLIC
+        # Debian's JUCE ignores the LV2URI option, so the wrapper would advertise a relative URI.
+        JucePlugin_LV2URI="${VORNIC_LV2_URI}"
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        JUCE_MODAL_LOOPS_PERMITTED=1)
+
+target_link_libraries(VornicModulator
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_dsp
+        juce::juce_gui_basics
+        juce::juce_recommended_config_flags)
+
+# Other targets compile against the same JUCE configuration without compiling JUCE again.
+function(vornic_link_core target)
+    target_include_directories(${target} PRIVATE
+        "${PROJECT_SOURCE_DIR}"
+        $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:VornicModulator,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+        $<TARGET_PROPERTY:VornicModulator,COMPILE_DEFINITIONS>
+        $<TARGET_PROPERTY:VornicModulator,INTERFACE_COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PRIVATE VornicModulator juce::juce_recommended_config_flags)
+endfunction()

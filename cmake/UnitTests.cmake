@@ -1,0 +1,27 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# One test main for every test binary: it brings up JUCE's message manager on the main thread.
+add_library(vornic_test_main STATIC tests/support/TestMain.cpp)
+vornic_link_core(vornic_test_main)
+target_link_libraries(vornic_test_main PUBLIC GTest::gtest)
+
+file(GLOB VORNIC_UNIT_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/unit/*.cpp")
+add_executable(vornic_unit_tests ${VORNIC_UNIT_TEST_SOURCES})
+vornic_link_core(vornic_unit_tests)
+target_link_libraries(vornic_unit_tests PRIVATE vornic_test_main GTest::gtest)
+vornic_warnings_for_sources(${VORNIC_UNIT_TEST_SOURCES})
+
+# Tests never see the real home folder.
+set(VORNIC_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
+set(VORNIC_TEST_ENV
+    "HOME=${VORNIC_TEST_HOME}"
+    "XDG_CONFIG_HOME=${VORNIC_TEST_HOME}/.config"
+    "XDG_DATA_HOME=${VORNIC_TEST_HOME}/.local/share"
+    "XDG_CACHE_HOME=${VORNIC_TEST_HOME}/.cache"
+    "XDG_DOCUMENTS_DIR=${VORNIC_TEST_HOME}/Documents")
+
+gtest_discover_tests(vornic_unit_tests
+    TEST_PREFIX "unit."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS unit)

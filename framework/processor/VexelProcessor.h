@@ -1,0 +1,156 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <set>
+
+namespace vexel
+{
+
+/** The framework's processor base: buses, parameter tree, undo manager and the audio path that
+    wraps a product's DSP. Products derive from it and fill in the hooks at the end of the class.
+
+    Threads: the host calls prepareToPlay / releaseResources on its control thread, processBlock
+    on the audio thread (no locks, no allocation), and reset() from anywhere (it only sets a flag).
+*/
+class VexelProcessor : public juce::AudioProcessor,
+                       private juce::AudioProcessorListener,
+                       private juce::Timer
+{
+public:
+    struct Options
+    {
+        bool withSidechain = false;   // adds a disabled stereo "Sidechain" input
+        bool monoInStereoOut = false; // accepts a mono main input with a stereo main output
+    };
+
+    VexelProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                    const juce::String& productCodeWord,
+                    Options options);
+    ~VexelProcessor() override;
+
+    //==============================================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    /** Only raises a flag; the audio thread serves it at the start of its next block. */
+    void reset() override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool supportsMPE() const override { return false; }
+
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================================
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    const juce::String& getProductCodeWord() const noexcept { return productCodeWord; }
+    const Options& getOptions() const noexcept { return options; }
+
+    /** The latency last reported to the host, as the framework stored it (0..65536 samples). */
+    int getReportedLatencySamples() const noexcept { return reportedLatency.load(); }
+    bool isPreparedToPlay() const noexcept { return prepared.load(); }
+
+protected:
+    /** Declares the product's current latency in samples; see the .cpp for the rules. Called from
+        prepareEffect and at the start of every processEffect (audio thread: real-time safe). */
+    void setEffectLatency (int samples);
+
+    /** True during the first processed block after a restart that happened while the signal was
+        continuous (a served reset or a resume after a gap). */
+    bool isContinuousRestart() const noexcept { return continuousRestart; }
+
+    /** True while the product should jump its smoothers instead of gliding (first block after
+        prepare, reset, gap or full bypass). Audio thread only. */
+    bool isSnapRequested() const noexcept { return snap; }
+
+    double getPreparedSampleRate() const noexcept { return sampleRate; }
+
+public:
+    //==============================================================================================
+    // Product hooks, in slot order. The framework calls them as documented next to each one.
+
+    /** Host thread, inside prepareToPlay after the framework sized its buffers. Allocate here and
+        declare the latency with setEffectLatency. */
+    virtual void prepareEffect (double sampleRate, int maximumBlockSize) = 0;
+
+    /** Audio thread, once per block while the effect is not fully bypassed. In place. */
+    virtual void processEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) = 0;
+
+    /** Audio thread (or host thread at the end of prepare): clear DSP state. */
+    virtual void resetEffect() {}
+
+    /** Lets a product supply its own dry reference; false means "use the delayed input". */
+    virtual bool renderDryReference (juce::AudioBuffer<float>& destination, int numChannels, int numSamples);
+
+    /** Audio thread, once per fully bypassed block after the dry signal was copied to the output. */
+    virtual void processEffectBypassed (juce::AudioBuffer<float>& main);
+
+    /** Called once per saved version older than the current state version. */
+    virtual void upgradeState (juce::ValueTree& state, int savedVersion);
+
+    /** The latency the current parameter settings imply, or -1 for no opinion. Any thread. */
+    virtual int getEffectLatencySamples() const { return -1; }
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout appendFrameworkParameters (
+        juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    static BusesProperties makeBuses (Options);
+
+    void runBlock (juce::AudioBuffer<float>& buffer, bool hostBypass);
+    void reportLatencyIfConfirmed();
+
+    // juce::AudioProcessorListener
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
+
+    // Reports latency that the audio thread declared, on the message thread.
+    void timerCallback() override;
+
+    const Options options;
+    const juce::String productCodeWord;
+
+    juce::UndoManager undoManager { 30000, 30 };
+    std::set<int> gestureSet;
+    juce::AudioProcessorValueTreeState parameters;
+    juce::AudioParameterBool* bypassParameter = nullptr;
+
+    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> inPrepare { false };
+    bool snap = true;
+    bool continuousRestart = false;
+
+    double sampleRate = 44100.0;
+    int latencySamples = 0;
+    // setLatencySamples is not real-time safe in JUCE 7 (listener lock, message posting): the
+    // audio thread stores what it wants reported and the message thread reports it.
+    std::atomic<int> reportedLatency { 0 };
+    std::atomic<int> latencyToReport { -1 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexelProcessor)
+};
+
+} // namespace vexel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "framework/processor/VexelProcessor.h"
+#include "product/dsp/KestroParameters.h"
+
+namespace kestro
+{
+
+/** The modulation effect: supplies the parameter layout and the DSP hooks to the framework. */
+class KestroProcessor : public vexel::VexelProcessor
+{
+public:
+    KestroProcessor();
+    ~KestroProcessor() override;
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void prepareEffect (double sampleRate, int maximumBlockSize) override;
+    void processEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) override;
+    void resetEffect() override;
+
+    /** 8 ms (rounded to samples at the last prepared rate) in Vibrato and Through-Zero, else 0.
+        Reads only parameter values: safe from any thread. */
+    int getEffectLatencySamples() const override;
+
+    Mode getRequestedMode() const noexcept;
+
+    // Typed views of the parameters; the DSP reads them with atomic loads once per block.
+    juce::AudioParameterChoice* mode = nullptr;
+    juce::AudioParameterFloat* rate = nullptr;
+    juce::AudioParameterBool* sync = nullptr;
+    juce::AudioParameterChoice* note = nullptr;
+    juce::AudioParameterFloat* depth = nullptr;
+    juce::AudioParameterFloat* feedback = nullptr;
+    juce::AudioParameterFloat* delay = nullptr;
+    juce::AudioParameterFloat* centre = nullptr;
+    juce::AudioParameterChoice* stages = nullptr;
+    juce::AudioParameterInt* voices = nullptr;
+    juce::AudioParameterFloat* spread = nullptr;
+    juce::AudioParameterFloat* mix = nullptr;
+    juce::AudioParameterFloat* output = nullptr;
+    juce::AudioParameterFloat* drift = nullptr;
+    juce::AudioParameterBool* monocheck = nullptr;
+
+private:
+    std::atomic<double> effectSampleRate { 44100.0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestroProcessor)
+};
+
+} // namespace kestro
