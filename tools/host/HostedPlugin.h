@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace vornic::host
+{
+
+/** Where the README's install command puts the VST3 bundle. */
+juce::File installedBundle();
+
+/** Loads a VST3 bundle through JUCE's VST3 hosting, as a DAW does. Null with a message on failure. */
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
+                                                     juce::String& error);
+
+/** The hosted parameter that the plug-in publishes under a string id (e.g. "centre"), or null.
+    JUCE's VST3 client derives the numeric VST3 id from a hash of the string id. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& id);
+
+/** The plug-in's own string ids, in host order, recovered from the hosted parameters. */
+juce::StringArray knownParameterIds (juce::AudioPluginInstance&, const juce::StringArray& candidates);
+
+} // namespace vornic::host
