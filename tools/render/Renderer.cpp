@@ -74,13 +74,17 @@ bool valueFromText (juce::AudioProcessorParameter& p, const juce::String& text, 
         return std::isfinite (normalised);
     }
 
-    const auto names = p.getAllValueStrings();
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].equalsIgnoreCase (text))
+    // Hosted parameters do not always list their value strings, so ask for each step's text.
+    const auto count = juce::jmax (2, steps);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto value = static_cast<float> (i) / static_cast<float> (count - 1);
+        if (p.getText (value, 1024).equalsIgnoreCase (text))
         {
-            normalised = names.size() > 1 ? static_cast<float> (i) / static_cast<float> (names.size() - 1) : 0.0f;
+            normalised = value;
             return true;
         }
+    }
 
     return steps == 2 && isBooleanText (text, normalised);
 }
@@ -144,6 +148,18 @@ RenderResult render (const RenderOptions& o)
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (sampleRate, o.blockSize);
 
+    juce::AudioBuffer<float> block (2, o.blockSize);
+    juce::MidiBuffer midi;
+
+    // VST3 delivers parameter values to the processor with the next block, and the latency they
+    // imply reaches the host through the message thread: settle both on silence before rendering.
+    for (int i = 0; i < 4; ++i)
+    {
+        block.clear();
+        plugin->processBlock (block, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
     const auto latency = juce::jmax (0, plugin->getLatencySamples());
     const auto tail = o.tailSeconds.value_or (juce::jmin (10.0, juce::jmax (0.0, plugin->getTailLengthSeconds())));
     const auto inputLength = input.getNumSamples();
@@ -152,8 +168,6 @@ RenderResult render (const RenderOptions& o)
 
     juce::AudioBuffer<float> rendered (2, outputLength);
     rendered.clear();
-    juce::AudioBuffer<float> block (2, o.blockSize);
-    juce::MidiBuffer midi;
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
 

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, and only what is missing (safe to run again).
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build ccache pkg-config git
+    juce-modules-source
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+    libcurl4-openssl-dev libflac-dev
+    lv2-dev liblilv-dev lilv-utils
+    googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev valgrind
+    xvfb xauth
+    woff2 nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+# npm may come from another source than Debian's package; a working command is enough.
+if command -v npm >/dev/null 2>&1; then
+    missing=("${missing[@]/npm}")
+    missing=("${missing[@]/nodejs}")
+fi
+read -r -a missing <<< "${missing[*]:-}"
+
+if ((${#missing[@]})); then
+    echo "bootstrap: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+    echo "bootstrap: all packages present"
+fi

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds everything (plug-ins, tools, tests, benchmarks) into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+jobs="${VORNIC_JOBS:-$(nproc)}"
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIC_WERROR=ON
+cmake --build build -j "$jobs"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the unit tests with sanitizers and runs them: "address,undefined" (default) or "thread".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind="${1:-address,undefined}"
+folder="build-${kind//,/-}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+
+cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIC_UNIT_ONLY=ON \
+      -DVORNIC_WERROR=ON -DVORNIC_SANITIZE="$kind"
+cmake --build "$folder" -j "${VORNIC_JOBS:-$(nproc)}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_SUPPRESSIONS:+:suppressions=$TSAN_SUPPRESSIONS}"
+cd "$folder"
+xvfb-run -a ctest --output-on-failure --timeout 900 -j 2

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Set up, build and run every test (unit, host and GUI) of the Release build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/bootstrap.sh
+bash scripts/build.sh
+
+# Window tests need a display; everything else runs headless anyway.
+cd build
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 -j 2
