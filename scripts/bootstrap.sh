@@ -12,8 +12,10 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev valgrind
     xvfb xauth
-    woff2 nodejs npm
+    woff2
 )
+# The fonts come from the npm registry; any working npm will do.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,13 +23,6 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-
-# npm may come from another source than Debian's package; a working command is enough.
-if command -v npm >/dev/null 2>&1; then
-    missing=("${missing[@]/npm}")
-    missing=("${missing[@]/nodejs}")
-fi
-read -r -a missing <<< "${missing[*]:-}"
 
 if ((${#missing[@]})); then
     echo "bootstrap: installing ${missing[*]}"

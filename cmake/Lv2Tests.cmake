@@ -1,0 +1,17 @@
+# The LV2 bundle is tested through lilv with the host features JUCE's LV2 client requires
+# (urid:map, options and bounded block length), as an LV2 host would load it.
+pkg_check_modules(VORNIC_LILV REQUIRED IMPORTED_TARGET lilv-0)
+
+add_executable(vornic_lv2_tests tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2Host.cpp)
+vornic_warnings_for_sources(tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2Host.cpp)
+target_include_directories(vornic_lv2_tests PRIVATE "${PROJECT_SOURCE_DIR}")
+target_link_libraries(vornic_lv2_tests PRIVATE PkgConfig::VORNIC_LILV GTest::gtest_main)
+target_compile_definitions(vornic_lv2_tests PRIVATE
+    VORNIC_LV2_BUNDLE="$<TARGET_FILE_DIR:VornicModulator_LV2>/"
+    VORNIC_LV2_URI="${VORNIC_LV2_URI}")
+add_dependencies(vornic_lv2_tests VornicModulator_LV2)
+
+gtest_discover_tests(vornic_lv2_tests
+    TEST_PREFIX "lv2."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host TIMEOUT 120)

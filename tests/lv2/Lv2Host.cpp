@@ -1,0 +1,152 @@
+#include "tests/lv2/Lv2Host.h"
+
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/urid/urid.h>
+
+#include <cmath>
+
+namespace vornic::test
+{
+
+struct Lv2Host::Features
+{
+    LV2_URID_Map mapData {};
+    std::int32_t minBlock = 0, maxBlock = 0, nominalBlock = 0;
+    float rate = 0.0f;
+    std::vector<LV2_Options_Option> options;
+    LV2_Feature mapFeature {}, optionsFeature {}, boundedFeature {};
+    std::vector<const LV2_Feature*> list;
+};
+
+LV2_URID Lv2Host::map (const char* uri)
+{
+    auto [it, added] = urids.emplace (uri, static_cast<LV2_URID> (urids.size() + 1));
+    return it->second;
+}
+
+LV2_URID Lv2Host::mapCallback (void* handle, const char* uri)
+{
+    return static_cast<Lv2Host*> (handle)->map (uri);
+}
+
+Lv2Host::Lv2Host (const std::string& bundlePath, const std::string& uri, double sampleRate, int maxBlock)
+    : maxBlockLength (maxBlock), sampleRateValue (static_cast<float> (sampleRate)), features (std::make_unique<Features>())
+{
+    world = lilv_world_new();
+    auto* bundleNode = lilv_new_file_uri (world, nullptr, bundlePath.c_str());
+    lilv_world_load_bundle (world, bundleNode);
+    lilv_node_free (bundleNode);
+
+    auto* uriNode = lilv_new_uri (world, uri.c_str());
+    plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode);
+    lilv_node_free (uriNode);
+    if (plugin == nullptr)
+        return;
+
+    auto& f = *features;
+    f.mapData = { this, &Lv2Host::mapCallback };
+    f.minBlock = 1;
+    f.maxBlock = maxBlock;
+    f.nominalBlock = maxBlock;
+    f.rate = sampleRateValue;
+    const auto intType = map (LV2_ATOM__Int);
+    f.options = {
+        { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__minBlockLength), sizeof (std::int32_t), intType, &f.minBlock },
+        { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (std::int32_t), intType, &f.maxBlock },
+        { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__nominalBlockLength), sizeof (std::int32_t), intType,
+          &f.nominalBlock },
+        { LV2_OPTIONS_INSTANCE, 0, map (LV2_PARAMETERS__sampleRate), sizeof (float), map (LV2_ATOM__Float), &f.rate },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+    };
+    f.mapFeature = { LV2_URID__map, &f.mapData };
+    f.optionsFeature = { LV2_OPTIONS__options, f.options.data() };
+    f.boundedFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    f.list = { &f.mapFeature, &f.optionsFeature, &f.boundedFeature, nullptr };
+
+    instance = lilv_plugin_instantiate (plugin, sampleRate, f.list.data());
+    if (instance == nullptr)
+        return;
+
+    const auto numPorts = lilv_plugin_get_num_ports (plugin);
+    controlStorage.assign (numPorts, 0.0f);
+    std::vector<float> defaults (numPorts, 0.0f);
+    lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, defaults.data());
+
+    auto* audioClass = lilv_new_uri (world, LV2_CORE__AudioPort);
+    auto* controlClass = lilv_new_uri (world, LV2_CORE__ControlPort);
+    auto* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
+    auto* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
+
+    atomIn.assign (1024, 0);
+    atomOut.assign (8192, 0);
+
+    for (std::uint32_t i = 0; i < numPorts; ++i)
+    {
+        const auto* port = lilv_plugin_get_port_by_index (plugin, i);
+        const bool isInput = lilv_port_is_a (plugin, port, inputClass);
+
+        if (lilv_port_is_a (plugin, port, audioClass))
+            (isInput ? audioIn : audioOut).push_back (i);
+        else if (lilv_port_is_a (plugin, port, atomClass))
+            (isInput ? atomInPort : atomOutPort) = i;
+        else if (lilv_port_is_a (plugin, port, controlClass))
+        {
+            controlStorage[i] = std::isnan (defaults[i]) ? 0.0f : defaults[i];
+            lilv_instance_connect_port (instance, i, &controlStorage[i]);
+            const auto* symbol = lilv_node_as_string (lilv_port_get_symbol (plugin, port));
+            controls[symbol] = static_cast<float> (i);
+        }
+    }
+
+    lilv_node_free (audioClass);
+    lilv_node_free (controlClass);
+    lilv_node_free (atomClass);
+    lilv_node_free (inputClass);
+
+    if (atomInPort != ~0u)
+        lilv_instance_connect_port (instance, atomInPort, atomIn.data());
+    if (atomOutPort != ~0u)
+        lilv_instance_connect_port (instance, atomOutPort, atomOut.data());
+
+    lilv_instance_activate (instance);
+}
+
+Lv2Host::~Lv2Host()
+{
+    if (instance != nullptr)
+    {
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+    }
+    lilv_world_free (world);
+}
+
+float* Lv2Host::control (const std::string& symbol)
+{
+    const auto it = controls.find (symbol);
+    return it == controls.end() ? nullptr : &controlStorage[static_cast<std::size_t> (it->second)];
+}
+
+void Lv2Host::run (const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    auto* in = reinterpret_cast<LV2_Atom_Sequence*> (atomIn.data());
+    in->atom.type = map (LV2_ATOM__Sequence);
+    in->atom.size = sizeof (LV2_Atom_Sequence_Body);
+    in->body.unit = 0;
+    in->body.pad = 0;
+
+    auto* out = reinterpret_cast<LV2_Atom*> (atomOut.data());
+    out->type = map (LV2_ATOM__Chunk);
+    out->size = static_cast<std::uint32_t> (atomOut.size() * sizeof (std::uint64_t) - sizeof (LV2_Atom));
+
+    // lilv takes non-const buffers; the plug-in only reads its inputs.
+    lilv_instance_connect_port (instance, audioIn.at (0), const_cast<float*> (inL));
+    lilv_instance_connect_port (instance, audioIn.at (1), const_cast<float*> (inR));
+    lilv_instance_connect_port (instance, audioOut.at (0), outL);
+    lilv_instance_connect_port (instance, audioOut.at (1), outR);
+    lilv_instance_run (instance, static_cast<std::uint32_t> (n));
+}
+
+} // namespace vornic::test
