@@ -59,8 +59,10 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
     }
     else if (! measuring)
     {
+        // A fresh measurement; until it has enough blocks the gain applied now stays put.
         reset();
         measuring = true;
+        targetGain = gain;
     }
 
     const auto measured = juce::jmin (numChannels, KWeightingFilter::maximumChannels, dry.getNumChannels());
@@ -94,30 +96,36 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
 
 void LevelMatcher::closeBlock() noexcept
 {
-    ringIn[ringIndex] = blockSumIn;
-    ringOut[ringIndex] = blockSumOut;
+    const auto gate = absoluteGate * blockLength;
+    const auto audible = blockSumIn >= gate && blockSumOut >= gate;
+    const auto sumIn = blockSumIn;
+    const auto sumOut = blockSumOut;
     blockSumIn = blockSumOut = 0.0;
     blockCount = 0;
+
+    // Gated per block: silence on either side (a stopped input, a ringing tail, a muted effect)
+    // never enters the window, so it can neither move the target nor push measured audio out.
+    if (! audible)
+        return;
+
+    ringIn[ringIndex] = sumIn;
+    ringOut[ringIndex] = sumOut;
     ringIndex = (ringIndex + 1) % windowBlocks;
     ringFilled = juce::jmin (ringFilled + 1, windowBlocks);
 
     if (ringFilled < minimumBlocks)
         return;
 
-    auto sumIn = 0.0;
-    auto sumOut = 0.0;
+    auto windowIn = 0.0;
+    auto windowOut = 0.0;
     for (int i = 0; i < ringFilled; ++i)
     {
-        sumIn += ringIn[i];
-        sumOut += ringOut[i];
+        windowIn += ringIn[i];
+        windowOut += ringOut[i];
     }
 
-    const auto count = (double) ringFilled * blockLength;
-    if (sumIn / count < absoluteGate || sumOut / count < absoluteGate)
-        return;
-
     const auto differenceDb =
-        juce::jlimit (-maximumCorrectionDb, maximumCorrectionDb, 10.0 * std::log10 (sumIn / sumOut));
+        juce::jlimit (-maximumCorrectionDb, maximumCorrectionDb, 10.0 * std::log10 (windowIn / windowOut));
     targetGain = std::pow (10.0, differenceDb / 20.0);
 }
 

@@ -15,8 +15,9 @@ namespace vexel
     Both signals are K-weighted and measured in 100 ms blocks over a sliding window of 30 blocks
     (3 s). Once five blocks are in, the loudness difference (limited to +/-24 dB) becomes the target,
     which the applied gain follows with a 1.5 s time constant. Blocks where either signal is below
-    the -70 LUFS absolute gate leave the target alone, so silence and fade-outs do not pump.
-    Switched off, the gain glides back to unity and then snaps to exactly 0 dB.
+    the -70 LUFS absolute gate are left out of the window, so silence and fade-outs do not pump.
+    Switched on, the measurement restarts and the gain applied so far holds until five blocks are
+    in; switched off, the gain glides back to unity and then snaps to exactly 0 dB.
 
     Threads: prepare on the host thread, process on the audio thread; getMatchGainDb anywhere. */
 class LevelMatcher
