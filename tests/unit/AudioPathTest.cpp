@@ -541,3 +541,56 @@ TEST (AudioPath, blockLongerThanPreparedIsProcessedCorrectly)
     EXPECT_EQ (host.deviationFromDelayed (ms8, 4096, ms8), 0.0f);
     EXPECT_EQ (host.deviationFromDelayed (4096 + ms30, host.now(), ms8), 0.0f);
 }
+
+TEST (AudioPath, latencyChangeWhileDeltaIsHeardGlidesTheDryDelay)
+{
+    DelayEffect fx;
+    fx.wetGain = 0.0f; // the output is then minus the dry signal alone
+    Host host (fx);
+    host.signal = [] (juce::int64 i)
+    { return 0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * (double) i / rate); };
+    fx.setDeltaEnabled (true);
+    host.prepare();
+    host.run (2048);
+
+    fx.latency = ms8;
+    host.run (4096);
+
+    const auto& out = host.out.left;
+    auto largestStep = 0.0f;
+    for (size_t k = 1; k < out.size(); ++k)
+        largestStep = juce::jmax (largestStep, std::abs (out[k] - out[k - 1]));
+    EXPECT_LT (largestStep, 0.025f);
+    EXPECT_EQ (host.deviationFromDelayed (2048 + blockSize + ms10, host.now(), ms8, -1.0f), 0.0f);
+}
+
+TEST (AudioPath, latencyRisingJustAfterResumingKeepsTheEmptyEffectInaudible)
+{
+    // The product comes back with empty delay lines; a block later its latency grows, so its
+    // output goes silent again for a moment. The path must duck back to dry until it is valid.
+    DelayEffect fx;
+    fx.wetGain = 0.5f;
+    Host host (fx);
+    host.signal = [] (juce::int64) { return 1.0f; };
+    host.setBypass (true);
+    host.prepare();
+    host.run (4096);
+
+    host.setBypass (false);
+    const auto start = host.now();
+    host.run (blockSize);
+    fx.latency = ms8;
+    host.run (4096);
+
+    const auto& out = host.out.left;
+    const auto change = start + blockSize;
+    const auto shortfall = ms8 - blockSize;             // latency not yet covered since resuming
+    const auto fade = juce::jmin (shortfall, ms10 / 4); // short fade-out of the wet signal
+    EXPECT_LT (out[(size_t) change], 1.0f);
+    for (int k = change + fade; k < change + shortfall; ++k)
+        ASSERT_EQ (out[(size_t) k], 1.0f) << k - change;
+    for (int k = start; k < host.now(); ++k)
+        ASSERT_GE (out[(size_t) k], 0.5f - 1e-6f) << k - start;
+    for (int k = change + shortfall + ms30; k < host.now(); ++k)
+        ASSERT_FLOAT_EQ (out[(size_t) k], 0.5f) << k - change;
+}
