@@ -1,5 +1,9 @@
 #pragma once
 
+#include "framework/processor/DryDelayLine.h"
+#include "framework/processor/LevelMatcher.h"
+#include "framework/processor/LevelMeterSource.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -71,9 +75,33 @@ public:
     int getReportedLatencySamples() const noexcept { return reportedLatency.load(); }
     bool isPreparedToPlay() const noexcept { return prepared.load(); }
 
+    //==============================================================================================
+    // Audio-path switches and read-outs for the editor (message thread; the audio thread picks
+    // the switches up at its next block and ramps them).
+
+    /** Delta: the output becomes the processed signal minus the latency-aligned dry signal. */
+    void setDeltaEnabled (bool shouldBeEnabled) noexcept { deltaEnabled.store (shouldBeEnabled); }
+    bool isDeltaEnabled() const noexcept { return deltaEnabled.load(); }
+
+    /** Match: the processed signal is levelled to the input's loudness. Ends a matched bypass. */
+    void setMatchEnabled (bool shouldBeEnabled) noexcept;
+    bool isMatchEnabled() const noexcept { return matchEnabled.load(); }
+
+    /** Bypass at matched loudness in one action: turns Match and "bypass" on, or restores the Match
+        switch and turns "bypass" off again. Returns whether the matched bypass is now active. */
+    bool toggleMatchedBypass();
+    bool isMatchedBypassActive() const noexcept { return matchedBypassActive; }
+
+    /** The Match correction applied at the end of the last block, in dB. Any thread. */
+    float getMatchGainDb() const noexcept { return levelMatcher.getMatchGainDb(); }
+
+    /** Peak and power of the final output, drained by the editor's meter. */
+    LevelMeterSource& getOutputMeter() noexcept { return outputMeter; }
+
 protected:
-    /** Declares the product's current latency in samples; see the .cpp for the rules. Called from
-        prepareEffect and at the start of every processEffect (audio thread: real-time safe). */
+    /** Declares the product's current latency in samples (clamped to 0..65536); see the .cpp for
+        the rules. Call it only from prepareEffect and at the start of processEffect: it retunes the
+        dry delay, which belongs to the audio thread. Real-time safe. */
     void setEffectLatency (int samples);
 
     /** True during the first processed block after a restart that happened while the signal was
@@ -112,12 +140,34 @@ public:
     /** The latency the current parameter settings imply, or -1 for no opinion. Any thread. */
     virtual int getEffectLatencySamples() const { return -1; }
 
+protected:
+    /** Monotonic milliseconds, read once per block to tell a host stall from continuous audio.
+        Declared after the hooks so their slots stay put; tests replace it to simulate stalls. */
+    virtual juce::uint32 readMillisecondCounter() const;
+
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout appendFrameworkParameters (
         juce::AudioProcessorValueTreeState::ParameterLayout layout);
     static BusesProperties makeBuses (Options);
 
+    // The audio path, in the order runBlock calls it. Audio thread.
     void runBlock (juce::AudioBuffer<float>& buffer, bool hostBypass);
+    void restartAudioPath();
+    void handleProcessingGap (juce::uint32 now, juce::int64 position, bool bypassOn);
+    static juce::int64 readPlayingSamplePosition (juce::AudioPlayHead*);
+    const juce::AudioBuffer<float>* copySidechain (juce::AudioBuffer<float>& buffer, int numSamples);
+    void ensureBlockCapacity (int numSamples);
+    static void sanitise (juce::AudioBuffer<float>&, int numSamples) noexcept;
+    void runEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain, int numChannels,
+                    int numSamples);
+    void followLatencyChange (bool resuming);
+    void blendDryReference (int numChannels, int numSamples);
+    void crossfadeDryAndProcessed (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
+    void runBypassed (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
+    void applyDelta (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
+    void applyDeclick (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
+    bool isDryAudible (int newLatency) const noexcept;
+
     void reportLatencyIfConfirmed();
 
     // juce::AudioProcessorListener
@@ -140,15 +190,52 @@ private:
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> prepared { false };
     std::atomic<bool> inPrepare { false };
-    bool snap = true;
-    bool continuousRestart = false;
 
-    double sampleRate = 44100.0;
-    int latencySamples = 0;
     // setLatencySamples is not real-time safe in JUCE 7 (listener lock, message posting): the
     // audio thread stores what it wants reported and the message thread reports it.
     std::atomic<int> reportedLatency { 0 };
     std::atomic<int> latencyToReport { -1 };
+
+    //==============================================================================================
+    // Audio-path state. Sized in prepareToPlay, then owned by the audio thread except where noted.
+    LevelMeterSource outputMeter;
+    LevelMatcher levelMatcher;
+    DryDelayLine dryDelay;
+    juce::AudioBuffer<float> dryBuffer, dryReference, sidechainBuffer;
+
+    double sampleRate = 44100.0;
+    int latencySamples = 0;
+    int fadeLength = 441; // 10 ms: dry-delay glides and the short wet fade
+
+    bool snap = true;
+    bool firstBlock = true;
+    bool continuousRestart = false;
+
+    juce::SmoothedValue<float> bypassRamp; // 1 = effect, 0 = dry
+    juce::SmoothedValue<float> deltaRamp;  // amount of dry subtracted
+    std::atomic<bool> deltaEnabled { false };
+    std::atomic<bool> matchEnabled { false };
+    bool matchedBypassActive = false; // message thread
+    bool savedMatchEnabled = false;   // message thread
+
+    // After a resume the product's delay lines are empty: the output stays dry until they filled.
+    int dryHoldRemaining = 0;
+    bool latencyWatch = false;
+    int samplesSinceResume = 0;
+    int wetFadeRemaining = 0;
+    int wetFadeLength = 0;
+    float wetFadeStartGain = 0.0f;
+    int holdAfterFade = 0;
+    int samplesSinceReset = 0;
+    int holdStart = 0;
+
+    int declickLength = 308;
+    int declickPosition = 308;
+    bool declickPending = false;
+    float lastOutput[2] {};
+    float declickOffset[2] {};
+    juce::uint32 lastBlockTime = 0; // 0: no block yet
+    juce::int64 expectedNextSample = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexelProcessor)
 };

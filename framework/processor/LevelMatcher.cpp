@@ -1,0 +1,137 @@
+#include "framework/processor/LevelMatcher.h"
+
+#include <cmath>
+
+namespace vexel
+{
+
+namespace
+{
+// -70 LUFS as a mean square of K-weighted samples (-0.691 dB offset included).
+const double absoluteGate = std::pow (10.0, -6.9309);
+constexpr double unitySnap = 0.00001;
+} // namespace
+
+LevelMatcher::LevelMatcher()
+{
+    reset();
+}
+
+void LevelMatcher::prepare (double sampleRate) noexcept
+{
+    dryFilter.prepare (sampleRate);
+    processedFilter.prepare (sampleRate);
+    blockLength = juce::jmax (1, juce::roundToInt (0.1 * sampleRate));
+    glideCoeff = 1.0 - std::exp (-1.0 / (1.5 * sampleRate));
+    gain = targetGain = 1.0;
+    reset();
+    matchGainDb.store (0.0f);
+}
+
+void LevelMatcher::reset() noexcept
+{
+    dryFilter.reset();
+    processedFilter.reset();
+    blockSumIn = blockSumOut = 0.0;
+    blockCount = 0;
+
+    for (int i = 0; i < windowBlocks; ++i)
+        ringIn[i] = ringOut[i] = 0.0;
+
+    ringIndex = 0;
+    ringFilled = 0;
+}
+
+void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed, int numChannels,
+                            int numSamples, bool enabled) noexcept
+{
+    if (! enabled)
+    {
+        measuring = false;
+        targetGain = 1.0;
+
+        if (std::abs (gain - 1.0) < unitySnap)
+        {
+            gain = 1.0;
+            publish();
+            return;
+        }
+    }
+    else if (! measuring)
+    {
+        // A fresh measurement; until it has enough blocks the gain applied now stays put.
+        reset();
+        measuring = true;
+        targetGain = gain;
+    }
+
+    const auto measured = juce::jmin (numChannels, KWeightingFilter::maximumChannels, dry.getNumChannels());
+    const auto* const* in = dry.getArrayOfReadPointers();
+    auto* const* out = processed.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (measuring)
+        {
+            for (int ch = 0; ch < measured; ++ch)
+            {
+                const auto a = dryFilter.process (ch, in[ch][i]);
+                const auto b = processedFilter.process (ch, out[ch][i]);
+                blockSumIn += a * a;
+                blockSumOut += b * b;
+            }
+
+            if (++blockCount >= blockLength)
+                closeBlock();
+        }
+
+        gain += (targetGain - gain) * glideCoeff;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            out[ch][i] = (float) (out[ch][i] * gain);
+    }
+
+    publish();
+}
+
+void LevelMatcher::closeBlock() noexcept
+{
+    const auto gate = absoluteGate * blockLength;
+    const auto audible = blockSumIn >= gate && blockSumOut >= gate;
+    const auto sumIn = blockSumIn;
+    const auto sumOut = blockSumOut;
+    blockSumIn = blockSumOut = 0.0;
+    blockCount = 0;
+
+    // Gated per block: silence on either side (a stopped input, a ringing tail, a muted effect)
+    // never enters the window, so it can neither move the target nor push measured audio out.
+    if (! audible)
+        return;
+
+    ringIn[ringIndex] = sumIn;
+    ringOut[ringIndex] = sumOut;
+    ringIndex = (ringIndex + 1) % windowBlocks;
+    ringFilled = juce::jmin (ringFilled + 1, windowBlocks);
+
+    if (ringFilled < minimumBlocks)
+        return;
+
+    auto windowIn = 0.0;
+    auto windowOut = 0.0;
+    for (int i = 0; i < ringFilled; ++i)
+    {
+        windowIn += ringIn[i];
+        windowOut += ringOut[i];
+    }
+
+    const auto differenceDb =
+        juce::jlimit (-maximumCorrectionDb, maximumCorrectionDb, 10.0 * std::log10 (windowIn / windowOut));
+    targetGain = std::pow (10.0, differenceDb / 20.0);
+}
+
+void LevelMatcher::publish() noexcept
+{
+    matchGainDb.store ((float) (20.0 * std::log10 (gain)), std::memory_order_relaxed);
+}
+
+} // namespace vexel
