@@ -9,22 +9,22 @@ namespace kestro
     single one-pole leaves at the start of a glide, which is what makes fast knob moves sound smooth.
 
     Targets are set once per block (audio thread); next() runs once per sample. Logarithmic
-    quantities (delay, rate, centre, gain) are smoothed in the log domain by their owner. */
+    quantities (delay, rate, centre, gain) are smoothed in the log domain by their owner.
+
+    The stages are double: in float a one-pole with a small coefficient stalls where its step
+    falls below half an ulp (3.6e-5 short of 1.0 for 25 ms at 48 kHz) and never settles. */
 class ParamSmoother
 {
 public:
     /** Time constant in seconds; coefficient 1 - exp(-1 / (tau * sampleRate)). */
-    void prepare (double tauSeconds, double sampleRate)
-    {
-        coeff = (float) (1.0 - std::exp (-1.0 / (tauSeconds * sampleRate)));
-    }
+    void prepare (double tauSeconds, double sampleRate) { coeff = 1.0 - std::exp (-1.0 / (tauSeconds * sampleRate)); }
 
     /** On a snap block both stages jump to the target instead of gliding. */
     void setTarget (float newTarget, bool snap) noexcept
     {
         target = newTarget;
         if (snap)
-            stage1 = stage2 = newTarget;
+            stage1 = stage2 = target;
     }
 
     float next () noexcept
@@ -32,19 +32,19 @@ public:
         stage1 += (target - stage1) * coeff;
         stage2 += (stage1 - stage2) * coeff;
         // Settles exactly, so a finished glide costs nothing downstream and never turns denormal.
-        if (std::abs (target - stage2) < 1.0e-7f && std::abs (target - stage1) < 1.0e-7f)
+        if (std::abs (target - stage2) < 1.0e-7 && std::abs (target - stage1) < 1.0e-7)
             stage1 = stage2 = target;
-        return stage2;
+        return (float) stage2;
     }
 
-    float getCurrent () const noexcept { return stage2; }
-    float getTarget () const noexcept { return target; }
+    float getCurrent () const noexcept { return (float) stage2; }
+    float getTarget () const noexcept { return (float) target; }
 
 private:
-    float coeff = 1.0f;
-    float target = 0.0f;
-    float stage1 = 0.0f;
-    float stage2 = 0.0f;
+    double coeff = 1.0;
+    double target = 0.0;
+    double stage1 = 0.0;
+    double stage2 = 0.0;
 };
 
 /** A ParamSmoother in the log domain that hands out exp(output). The exponential is evaluated only
