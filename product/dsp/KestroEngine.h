@@ -1,0 +1,135 @@
+#pragma once
+
+#include "product/dsp/AllpassStage.h"
+#include "product/dsp/DriftGenerator.h"
+#include "product/dsp/FeedbackLimiter.h"
+#include "product/dsp/KestroParameters.h"
+#include "product/dsp/ModDelayLine.h"
+#include "product/dsp/ParamSmoother.h"
+#include "product/dsp/ScreenFeed.h"
+#include "product/dsp/SweepGenerator.h"
+#include "product/dsp/ThroughZeroChannel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+namespace kestro
+{
+
+/** The modulation engine: one sine sweep (plus drift) driving Chorus, Flanger, Vibrato and
+    Through-Zero delay lines or a Phaser all-pass chain, with per-sample smoothing, faded mode
+    switches and a feed for the display.
+
+    Lifecycle: prepare (host thread, allocates) → per block beginBlock, then the owner declares
+    getActiveLatencySamples() to the host, then process (audio thread: no allocation, no locks).
+    The mode is dispatched once per block to a loop compiled for that mode. */
+class KestroEngine
+{
+public:
+    /** Parameter values and host information, read once per block. */
+    struct BlockSettings
+    {
+        Mode mode = Mode::chorus;
+        float rateHz = 0.6f;
+        bool sync = false;
+        int noteIndex = 17;
+        float depthPercent = 50.0f;
+        float feedbackPercent = 0.0f;
+        float delayMs = 12.0f;
+        float centreHz = 800.0f;
+        int stagesIndex = 1;
+        int voices = 2;
+        float spreadPercent = 50.0f;
+        float mixPercent = 50.0f;
+        float outputDb = 0.0f;
+        float driftPercent = 0.0f;
+        bool monoCheck = false;
+
+        HostTiming timing;
+        bool snap = false;              // jump smoothers and fades instead of gliding
+        bool continuousRestart = false; // the framework restarted while the signal kept flowing
+    };
+
+    KestroEngine ();
+
+    /** Host thread. Sizes the delay lines for the rate; the settings give the starting delay. */
+    void prepare (double sampleRate, const BlockSettings& settings);
+
+    /** Clears the signal state (lines, filters, feedback, sweep, drift); keeps smoothers, fades,
+        the mode state and the display queue. */
+    void reset () noexcept;
+
+    /** Decides mode, voice and stage switches and the fade directions for this block. */
+    void beginBlock (const BlockSettings& settings) noexcept;
+
+    /** 8 ms while Vibrato or Through-Zero is actually running, else 0. */
+    int getActiveLatencySamples () const noexcept;
+
+    /** Processes the first two channels of the buffer in place. Call after beginBlock. */
+    void process (juce::AudioBuffer<float>& buffer, const BlockSettings& settings) noexcept;
+
+    /** 8 ms in whole samples at the given rate. */
+    static int latencySamplesFor (double sampleRate) noexcept;
+
+    ScreenFeed& getScreenFeed () noexcept { return screenFeed; }
+
+    /** The sweep phase in cycles [0, 1): read on the audio thread or while no audio runs. */
+    double getSweepPhase () const noexcept { return sweep.getPhase (); }
+
+    /** The mode that is actually running (it lags the parameter during a faded switch), or -1. */
+    int getActiveMode () const noexcept { return activeMode; }
+    int getActiveVoices () const noexcept { return activeVoices; }
+    int getActiveStages () const noexcept { return activeStages; }
+
+private:
+    static constexpr int maxVoices = 4;
+    static constexpr int maxStages = 12;
+    static constexpr int phaserUpdateInterval = 8;
+
+    template <Mode M>
+    void run (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    void clearFeedback () noexcept;
+    void clearStages () noexcept;
+
+    double sampleRate = 44100.0;
+    float samplesPerMs = 44.1f;
+
+    SweepGenerator sweep;
+    std::array<DriftGenerator, 2> drift{ DriftGenerator{ DriftGenerator::leftSeed },
+                                         DriftGenerator{ DriftGenerator::rightSeed } };
+
+    ParamSmoother depthSmoother, spreadSmoother, driftSmoother, monoSmoother, mixSmoother, tzDepthSmoother,
+        phaserLawSmoother;
+    LogParamSmoother delaySmoother, rateSmoother, centreSmoother, outputSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> feedbackRamp;
+
+    // Fades run in [0, 1]; the gain applied is their smoothstep.
+    float switchFade = 1.0f, latencyFade = 1.0f, inputFade = 1.0f;
+    float switchStep = 0.0f, latencyStep = 0.0f, inputStep = 0.0f;
+    bool switchFadeDown = false, latencyFadeDown = false;
+
+    int activeMode = -1;
+    int activeVoices = 1;
+    int activeStages = 4;
+    int lastMode = -1;
+    bool hasProcessed = false;
+
+    std::array<ModDelayLine, 2> mainLine;
+    std::array<float, 2> feedbackSample{};
+    std::array<FeedbackLimiter, 2> mainLimiter;
+    std::array<ThroughZeroChannel, 2> throughZero;
+    std::array<std::array<AllpassStage, maxStages>, 2> stage;
+    std::array<float, maxStages> stageSpread{};
+
+    // Mix law, recomputed only when the mix or the law blend moved.
+    float lastMix = -1.0f, lastLaw = -1.0f, dryGainBase = 0.0f, wetGainBase = 0.0f;
+
+    ScreenFeed screenFeed;
+    ScreenFrame frame;
+    int framesPerRecord = 200;
+    int displayCounter = 0;
+};
+
+} // namespace kestro

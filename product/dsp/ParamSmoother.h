@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cmath>
+
+namespace kestro
+{
+
+/** A two-stage one-pole glide for one parameter. The second stage rounds off the corner that a
+    single one-pole leaves at the start of a glide, which is what makes fast knob moves sound smooth.
+
+    Targets are set once per block (audio thread); next() runs once per sample. Logarithmic
+    quantities (delay, rate, centre, gain) are smoothed in the log domain by their owner.
+
+    The stages are double: in float a one-pole with a small coefficient stalls where its step
+    falls below half an ulp (3.6e-5 short of 1.0 for 25 ms at 48 kHz) and never settles. */
+class ParamSmoother
+{
+public:
+    /** Time constant in seconds; coefficient 1 - exp(-1 / (tau * sampleRate)). */
+    void prepare (double tauSeconds, double sampleRate) { coeff = 1.0 - std::exp (-1.0 / (tauSeconds * sampleRate)); }
+
+    /** On a snap block both stages jump to the target instead of gliding. */
+    void setTarget (float newTarget, bool snap) noexcept
+    {
+        target = newTarget;
+        if (snap)
+            stage1 = stage2 = target;
+    }
+
+    float next () noexcept
+    {
+        stage1 += (target - stage1) * coeff;
+        stage2 += (stage1 - stage2) * coeff;
+        // Settles exactly, so a finished glide costs nothing downstream and never turns denormal.
+        if (std::abs (target - stage2) < 1.0e-7 && std::abs (target - stage1) < 1.0e-7)
+            stage1 = stage2 = target;
+        return (float) stage2;
+    }
+
+    float getCurrent () const noexcept { return (float) stage2; }
+    float getTarget () const noexcept { return (float) target; }
+
+private:
+    double coeff = 1.0;
+    double target = 0.0;
+    double stage1 = 0.0;
+    double stage2 = 0.0;
+};
+
+/** A ParamSmoother in the log domain that hands out exp(output). The exponential is evaluated only
+    when the smoothed value moved, which is exact and keeps settled parameters free. */
+class LogParamSmoother
+{
+public:
+    void prepare (double tauSeconds, double sampleRate) { smoother.prepare (tauSeconds, sampleRate); }
+    void setTarget (float logTarget, bool snap) noexcept { smoother.setTarget (logTarget, snap); }
+
+    float next () noexcept
+    {
+        const auto v = smoother.next ();
+        if (v != lastLog)
+        {
+            lastLog = v;
+            lastExp = std::exp (v);
+        }
+        return lastExp;
+    }
+
+private:
+    ParamSmoother smoother;
+    float lastLog = 0.0f;
+    float lastExp = 1.0f;
+};
+
+} // namespace kestro

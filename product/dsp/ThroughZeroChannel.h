@@ -1,0 +1,54 @@
+#pragma once
+
+#include "product/dsp/FeedbackLimiter.h"
+#include "product/dsp/ModDelayLine.h"
+
+namespace kestro
+{
+
+/** One channel of the Through-Zero flanger: a dry line read at a fixed 8 ms and a wet line swept
+    around it, so the swept copy passes through the dry signal's timing and cancels it there.
+
+    Outside Through-Zero both lines are still fed (pushIdle) so that entering the mode finds current
+    history and no stale feedback. */
+class ThroughZeroChannel
+{
+public:
+    void prepare (double sampleRate);
+    void clear () noexcept;
+
+    /** 8 ms in whole samples: the dry path's delay and the centre of the sweep. */
+    int getCentreDelay () const noexcept { return centreDelay; }
+
+    void pushIdle (float x) noexcept
+    {
+        dryLine.push (x);
+        wetLine.push (x);
+        feedbackSample = 0.0f;
+        limiter.clear ();
+    }
+
+    struct Output
+    {
+        float dry;
+        float wet;
+    };
+
+    /** x is the faded input, fb the feedback amount, offsetSamples the swing around the centre. */
+    Output process (float x, float fb, float offsetSamples) noexcept
+    {
+        dryLine.push (x);
+        wetLine.push (x + fb * feedbackSample);
+        const Output out{ dryLine.readWhole (centreDelay), wetLine.read (offsetSamples + (float) centreDelay) };
+        feedbackSample = limiter.process (out.wet);
+        return out;
+    }
+
+private:
+    ModDelayLine dryLine, wetLine;
+    FeedbackLimiter limiter;
+    float feedbackSample = 0.0f;
+    int centreDelay = 353;
+};
+
+} // namespace kestro

@@ -1,0 +1,108 @@
+#include "product/dsp/DriftGenerator.h"
+#include "product/dsp/FastSine.h"
+#include "product/dsp/FeedbackLimiter.h"
+#include "product/dsp/ModDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace kestro;
+
+TEST (ModDelayLine, readsNeverCloserThanOneSampleAndInterpolatesExactly)
+{
+    ModDelayLine line;
+    line.setMinimumLength (100);
+    EXPECT_EQ (line.getSize (), 128);
+    line.setMinimumLength (128); // strictly greater
+    EXPECT_EQ (line.getSize (), 256);
+
+    for (int i = 1; i <= 20; ++i)
+        line.push ((float) i); // latest is 20
+
+    // Anything below one sample reads the previous push, never the current input.
+    EXPECT_EQ (line.read (0.0f), 19.0f);
+    EXPECT_EQ (line.read (0.4f), 19.0f);
+    EXPECT_EQ (line.read (-3.0f), 19.0f);
+    EXPECT_EQ (line.read (1.0f), 19.0f);
+    EXPECT_EQ (line.read (5.0f), 15.0f);
+    EXPECT_EQ (line.readWhole (5), 15.0f);
+    // Third-order Hermite reproduces a ramp exactly between samples.
+    EXPECT_NEAR (line.read (5.25f), 14.75f, 1.0e-5f);
+    // Reads beyond the ring are held inside it.
+    EXPECT_TRUE (std::isfinite (line.read (1.0e9f)));
+}
+
+TEST (FastSine, staysBelowMinus120dBOfTheExactSine)
+{
+    auto worst = 0.0;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const auto phase = i * 1.0e-5 + 0.123456789e-6;
+        worst = std::max (worst, std::abs ((double) sineOfCycles (phase) - std::sin (2.0 * M_PI * phase)));
+    }
+    for (const auto phase : { 0.0, 0.25, 0.5, 0.75, 1.0, 1.75, 1234.56789 })
+        worst = std::max (worst, std::abs ((double) sineOfCycles (phase) - std::sin (2.0 * M_PI * phase)));
+
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
+TEST (FeedbackLimiter, isTransparentWhenQuietAndBoundsLoudSignals)
+{
+    FeedbackLimiter limiter;
+    limiter.prepare (48000.0);
+
+    auto quietWorst = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+    {
+        const auto x = 0.001f * std::sin (0.05f * (float) i);
+        quietWorst = std::max (quietWorst, std::abs (limiter.process (x) - x));
+    }
+    EXPECT_LT (quietWorst, 1.0e-6f);
+
+    // A sine of amplitude 20 comes out near tanh (20) = 1 (the envelope leans on the peaks, so a little below).
+    auto loudPeak = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+    {
+        const auto y = limiter.process (20.0f * std::sin (0.05f * (float) i));
+        if (i > 4800)
+            loudPeak = std::max (loudPeak, std::abs (y));
+    }
+    EXPECT_GT (loudPeak, 0.7f);
+    EXPECT_LE (loudPeak, 1.0f);
+}
+
+TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
+{
+    DriftGenerator drift{ DriftGenerator::leftSeed };
+    drift.prepare (48000.0);
+
+    std::vector<float> first, second;
+    auto sumSquares = 0.0;
+    for (int i = 0; i < 48000 * 20; ++i)
+    {
+        const auto w = drift.next (1.0f);
+        ASSERT_LE (std::abs (w), 1.0f);
+        sumSquares += (double) w * w;
+        if (i < 4800)
+            first.push_back (w);
+    }
+    drift.reset ();
+    for (int i = 0; i < 4800; ++i)
+        second.push_back (drift.next (1.0f));
+
+    EXPECT_EQ (first, second);
+    // Normalised to a standard deviation of about 0.5 (20 s of a 0.5 Hz wander is a rough estimate).
+    const auto deviation = std::sqrt (sumSquares / (48000.0 * 20));
+    EXPECT_GT (deviation, 0.2);
+    EXPECT_LT (deviation, 0.8);
+
+    // The right channel's seed gives a different wander.
+    DriftGenerator right{ DriftGenerator::rightSeed };
+    right.prepare (48000.0);
+    auto differs = false;
+    for (int i = 0; i < 4800; ++i)
+        differs = differs || right.next (1.0f) != first[(size_t) i];
+    EXPECT_TRUE (differs);
+}

@@ -1,0 +1,192 @@
+#include "tests/support/KestroHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+
+using kestro::Mode;
+using vornic::test::KestroHarness;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+KestroHarness::Signal impulseAt (long long at)
+{
+    return [=] (int, long long i) { return i == at ? 1.0f : 0.0f; };
+}
+
+void setMode (KestroHarness& h, Mode m)
+{
+    KestroHarness::set (h->mode, (float) m);
+}
+} // namespace
+
+TEST (ModulationModes, throughZeroAtRestIsSilentAtHalfMix)
+{
+    KestroHarness h (rate);
+    setMode (h, Mode::throughZero);
+    KestroHarness::set (h->depth, 0.0f);
+    KestroHarness::set (h->feedback, 0.0f);
+    KestroHarness::set (h->mix, 50.0f);
+    KestroHarness::set (h->drift, 0.0f);
+    h.prepare ();
+
+    const auto out = h.run ((long long) rate / 2, KestroHarness::noise (7));
+    EXPECT_LT (vornic::test::peak (out[0], 0, out[0].size ()), 1.0e-6f);
+    EXPECT_LT (vornic::test::peak (out[1], 0, out[1].size ()), 1.0e-6f);
+}
+
+TEST (ModulationModes, vibratoIsFullyWetAtAnyMix)
+{
+    for (const auto mixPercent : { 0.0f, 30.0f, 100.0f })
+    {
+        KestroHarness h (rate);
+        setMode (h, Mode::chorus);
+        KestroHarness::set (h->mix, mixPercent);
+        KestroHarness::set (h->depth, 0.0f); // a fixed 8 ms delay: the wet is the input 384 samples late
+        h.prepare ();
+        h.run (4800, KestroHarness::noise (3));
+
+        // Switch while running: after the fades and the 12 ms mix glide nothing of the dry is left.
+        setMode (h, Mode::vibrato);
+        const auto start = h.position;
+        const auto out = h.run ((long long) rate / 2, KestroHarness::noise (3));
+        const auto input = KestroHarness::noise (3);
+
+        // After the two 15 ms fades the 12 ms mix glide runs out; from then on no dry is left.
+        auto worst = 0.0f;
+        for (size_t i = (size_t) rate / 4; i < out[0].size (); ++i)
+            worst = std::max (worst, std::abs (out[0][i] - input (0, start + (long long) i - 384)));
+        EXPECT_LT (worst, 1.0e-4f) << "mix " << mixPercent;
+        EXPECT_EQ (h->getLatencySamples (), 384);
+    }
+}
+
+TEST (ModulationModes, flangerAtRestIsAStaticCombAtTheSetDelay)
+{
+    KestroHarness h (rate);
+    setMode (h, Mode::flanger);
+    KestroHarness::set (h->depth, 0.0f);
+    KestroHarness::set (h->delay, 5.0f);
+    KestroHarness::set (h->mix, 50.0f);
+    h.prepare ();
+
+    const long long at = 4800;
+    auto out = h.run (at + 1000, impulseAt (at));
+    const auto equalPower = std::sqrt (0.5f);
+    EXPECT_NEAR (out[0][(size_t) at], equalPower, 1.0e-4f);
+    EXPECT_NEAR (out[0][(size_t) at + 240], equalPower, 1.0e-3f); // 5 ms
+    out[0][(size_t) at] = out[0][(size_t) at + 240] = 0.0f;
+    EXPECT_LT (vornic::test::peak (out[0], 0, out[0].size ()), 2.0e-3f);
+}
+
+TEST (ModulationModes, chorusVoicesSumAtOneOverRootVAndSitEvenlyApart)
+{
+    for (const auto v : { 1, 2, 4 })
+    {
+        KestroHarness h (rate);
+        setMode (h, Mode::chorus);
+        KestroHarness::set (h->voices, (float) v);
+        KestroHarness::set (h->depth, 0.0f);
+        KestroHarness::set (h->delay, 10.0f);
+        KestroHarness::set (h->mix, 100.0f);
+        h.prepare ();
+
+        const long long at = 4800;
+        const auto out = h.run (at + 1000, impulseAt (at));
+        EXPECT_NEAR (out[0][(size_t) at + 480], std::sqrt ((float) v), 2.0e-3f) << v << " voices";
+    }
+
+    // At full depth the four voices are a quarter cycle apart: opposite voices mirror each other.
+    KestroHarness h (rate);
+    setMode (h, Mode::chorus);
+    KestroHarness::set (h->voices, 4.0f);
+    KestroHarness::set (h->depth, 100.0f);
+    KestroHarness::set (h->delay, 10.0f);
+    KestroHarness::set (h->rate, 3.0f);
+    h.prepare ();
+    h.run ((long long) rate, KestroHarness::noise (1));
+    const auto frames = h.drainFrames ();
+    ASSERT_GT (frames.size (), 200u);
+    auto spreadSeen = 0.0f;
+    for (const auto& f : frames)
+    {
+        ASSERT_EQ (f.laneCount, 4);
+        ASSERT_EQ (f.mode, (int) Mode::chorus);
+        EXPECT_NEAR (f.lanes[0] + f.lanes[2], 26.0f, 1.0e-3f);
+        EXPECT_NEAR (f.lanes[1] + f.lanes[3], 26.0f, 1.0e-3f);
+        spreadSeen = std::max (spreadSeen, std::abs (f.lanes[0] - f.lanes[1]));
+    }
+    EXPECT_GT (spreadSeen, 4.2f); // 6 ms x sin (45 degrees) apart at most
+}
+
+// Counts the notches of the static phaser's magnitude response between 20 Hz and 20 kHz.
+TEST (ModulationModes, phaserWithNStagesShowsNOverTwoNotches)
+{
+    for (const auto stagesIndex : { 0, 1, 2, 3, 4 })
+    {
+        const auto n = kestro::stageCounts[(size_t) stagesIndex];
+        KestroHarness h (rate);
+        setMode (h, Mode::phaser);
+        KestroHarness::set (h->stages, (float) stagesIndex);
+        KestroHarness::set (h->depth, 0.0f);
+        KestroHarness::set (h->centre, 800.0f);
+        KestroHarness::set (h->mix, 50.0f);
+        h.prepare ();
+
+        const long long at = 4800;
+        const auto out = h.run (at + 16384, impulseAt (at));
+        std::vector<float> ir (out[0].begin () + at, out[0].end ());
+
+        std::vector<double> magnitude;
+        for (int b = 0; b < 1500; ++b)
+        {
+            const auto hz = 20.0 * std::pow (1000.0, b / 1499.0);
+            std::complex<double> sum, rotation (1.0, 0.0);
+            const auto step = std::polar (1.0, -2.0 * M_PI * hz / rate);
+            for (const auto x : ir)
+            {
+                sum += (double) x * rotation;
+                rotation *= step;
+            }
+            magnitude.push_back (std::abs (sum));
+        }
+
+        auto notches = 0;
+        for (size_t b = 1; b + 1 < magnitude.size (); ++b)
+            if (magnitude[b] < magnitude[b - 1] && magnitude[b] <= magnitude[b + 1] && magnitude[b] < 0.1)
+                ++notches;
+        EXPECT_EQ (notches, n / 2) << n << " stages";
+    }
+}
+
+class FeedbackBoundsTest : public ::testing::TestWithParam<std::tuple<Mode, float>>
+{
+};
+
+TEST_P (FeedbackBoundsTest, fullScaleNoiseAtExtremeFeedbackStaysBounded)
+{
+    const auto [mode, feedback] = GetParam ();
+    KestroHarness h (rate, 512);
+    setMode (h, mode);
+    KestroHarness::set (h->feedback, feedback);
+    KestroHarness::set (h->depth, 100.0f);
+    KestroHarness::set (h->delay, 1.0f);
+    KestroHarness::set (h->rate, 2.0f);
+    KestroHarness::set (h->stages, 4.0f);
+    h.prepare ();
+
+    const auto out = h.run ((long long) rate * 2, KestroHarness::noise (11));
+    for (const auto& channel : out)
+    {
+        for (const auto x : channel)
+            ASSERT_TRUE (std::isfinite (x));
+        // Loud, but not running away: the second half is no louder than a fixed bound.
+        EXPECT_LT (vornic::test::peak (channel, channel.size () / 2, channel.size ()), 6.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ModulationModes, FeedbackBoundsTest,
+                          ::testing::Combine (::testing::Values (Mode::flanger, Mode::phaser, Mode::throughZero),
+                                              ::testing::Values (-95.0f, 95.0f)));
