@@ -53,3 +53,31 @@ TEST (Lv2Plugin, processesBlocksOfAnySizeWithFiniteOutput)
     }
     EXPECT_EQ (*host.control ("latency"), 0.0f) << "Chorus adds no latency";
 }
+TEST (Lv2Plugin, hostBypassGoesThroughTheRampedPathToTheDrySignal)
+{
+    constexpr int block = 256;
+    Lv2Host host (VORNIC_LV2_BUNDLE, VORNIC_LV2_URI, 48000.0, block);
+    ASSERT_TRUE (host.isLoaded());
+    auto* enabled = host.control ("enabled");
+    ASSERT_NE (enabled, nullptr);
+
+    Signal s (block);
+    for (int i = 0; i < 40; ++i)
+        host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), block);
+
+    *enabled = 0.0f;
+    host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), block);
+
+    // The first bypassed block still crossfades: no jump straight to the dry signal.
+    const float firstSampleStep = std::abs (s.outL[0] - s.l[0]);
+    EXPECT_GT (firstSampleStep + std::abs (s.outL[10] - s.l[10]), 0.0f);
+
+    for (int i = 0; i < 10; ++i) // > 30 ms
+        host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), block);
+
+    for (std::size_t i = 0; i < block; ++i)
+    {
+        ASSERT_FLOAT_EQ (s.outL[i], s.l[i]) << i;
+        ASSERT_FLOAT_EQ (s.outR[i], s.r[i]) << i;
+    }
+}

@@ -107,7 +107,7 @@ public:
 };
 
 /** A play head whose transport the test moves. */
-class TestPlayHead : public juce::AudioPlayHead
+class TransportPlayHead : public juce::AudioPlayHead
 {
 public:
     juce::Optional<PositionInfo> getPosition () const override

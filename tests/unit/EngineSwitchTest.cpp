@@ -232,7 +232,7 @@ TEST (EngineSwitch, continuousRestartFadesInFromClearedLines)
 TEST (EngineSwitch, processingNeverAllocates)
 {
     KestroHarness h (rate, 256);
-    vornic::test::TestPlayHead playHead;
+    vornic::test::TransportPlayHead playHead;
     playHead.playing = true;
     h->setPlayHead (&playHead);
     KestroHarness::set (h->drift, 60.0f);

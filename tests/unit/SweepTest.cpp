@@ -6,7 +6,7 @@
 
 using kestro::Mode;
 using vornic::test::KestroHarness;
-using vornic::test::TestPlayHead;
+using vornic::test::TransportPlayHead;
 
 namespace
 {
@@ -42,7 +42,7 @@ struct SyncedHost
     }
 
     KestroHarness h;
-    TestPlayHead playHead;
+    TransportPlayHead playHead;
 };
 } // namespace
 
@@ -74,7 +74,7 @@ TEST (Sweep, syncedRateFollowsNoteAndTempoWithSafeFallbacks)
     for (const auto& c : cases)
     {
         KestroHarness h (rate);
-        TestPlayHead playHead;
+        TransportPlayHead playHead;
         playHead.hasTempo = c.hasTempo;
         playHead.bpm = c.bpm;
         KestroHarness::set (h->sync, 1.0f);
