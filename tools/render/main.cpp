@@ -50,7 +50,7 @@ int main (int argc, char** argv)
                   << (juce::String (latencyMs, 2) + " ms").paddedLeft (' ', 8) << " | "
                   << levelText (result.peak).paddedLeft (' ', 10) << " | "
                   << levelText (result.rms).paddedLeft (' ', 10) << " | "
-                  << (juce::String (result.realtimeFactor, 0) + "x").paddedLeft (' ', 6) << "\n";
+                  << (juce::String (juce::roundToInt (result.realtimeFactor)) + "x").paddedLeft (' ', 6) << "\n";
         return 0;
     }
 
@@ -61,7 +61,7 @@ int main (int argc, char** argv)
         std::cout << "wrote " << options.output.getFullPathName() << "\n"
                   << "  latency " << result.latencySamples << " samples (" << juce::String (latencyMs, 2) << " ms)"
                   << ", peak " << levelText (result.peak) << ", RMS " << levelText (result.rms)
-                  << ", " << juce::String (result.realtimeFactor, 0) << "x realtime\n";
+                  << ", " << juce::String (juce::roundToInt (result.realtimeFactor)) << "x realtime\n";
     }
 
     return 0;
