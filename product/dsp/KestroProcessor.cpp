@@ -1,5 +1,7 @@
 #include "product/dsp/KestroProcessor.h"
 
+#include "product/dsp/FactoryPresets.h"
+
 namespace kestro
 {
 
@@ -23,7 +25,7 @@ vexel::VexelProcessor::Options productOptions()
 } // namespace
 
 KestroProcessor::KestroProcessor()
-    : vexel::VexelProcessor (createParameterLayout(), "Kestro", productOptions())
+    : vexel::VexelProcessor (createParameterLayout(), "Kestro", createFactoryPresets(), productOptions())
 {
     auto& tree = getParameterTree();
     mode = lookUp<juce::AudioParameterChoice> (tree, "mode");

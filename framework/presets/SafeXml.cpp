@@ -1,0 +1,205 @@
+#include "framework/presets/SafeXml.h"
+
+#if !JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
+namespace vexel::safexml
+{
+
+namespace
+{
+constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+
+/** Opening a named pipe blocks until someone writes to it, and a device may never end: only
+    regular files (after following links) are read. */
+bool isRegularFile (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return file.existsAsFile ();
+#else
+    struct stat info;
+    return ::stat (file.getFullPathName ().toRawUTF8 (), &info) == 0 && S_ISREG (info.st_mode);
+#endif
+}
+
+bool startsWith (juce::String::CharPointerType p, const char* prefix)
+{
+    for (; *prefix != 0; ++prefix, ++p)
+        if (*p != (juce::juce_wchar) (unsigned char) *prefix)
+            return false;
+
+    return true;
+}
+
+/** Moves p just past the first occurrence of terminator; false when there is none. */
+bool skipPast (juce::String::CharPointerType& p, const char* terminator)
+{
+    for (; !p.isEmpty (); ++p)
+    {
+        if (startsWith (p, terminator))
+        {
+            for (auto* t = terminator; *t != 0; ++t)
+                ++p;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+/** Counts element nesting the way a parser would see it. Declarations other than comments and
+    character data are refused outright, so nothing the counter cannot see reaches the parser. */
+bool nestingIsShallow (const juce::String& text)
+{
+    auto p = text.getCharPointer ();
+    int depth = 0;
+
+    while (!p.isEmpty ())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        if (startsWith (p, "<?"))
+        {
+            if (!skipPast (p, "?>"))
+                return true; // unterminated: the parser fails on it without recursing
+            continue;
+        }
+
+        if (startsWith (p, "<!--"))
+        {
+            if (!skipPast (p, "-->"))
+                return true;
+            continue;
+        }
+
+        if (startsWith (p, "<![CDATA["))
+        {
+            if (!skipPast (p, "]]>"))
+                return true;
+            continue;
+        }
+
+        if (startsWith (p, "<!"))
+            return false;
+
+        if (startsWith (p, "</"))
+        {
+            depth = juce::jmax (0, depth - 1);
+            if (!skipPast (p, ">"))
+                return true;
+            continue;
+        }
+
+        // An opening tag: find its end, stepping over quoted attribute values.
+        ++p;
+        juce::juce_wchar quote = 0;
+        juce::juce_wchar previous = 0;
+        bool closed = false;
+
+        for (; !p.isEmpty (); ++p)
+        {
+            const auto c = *p;
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                closed = true;
+                ++p;
+                break;
+            }
+
+            previous = c;
+        }
+
+        if (++depth > maxXmlDepth)
+            return false;
+
+        if (!closed)
+            return true;
+
+        if (previous == '/')
+            --depth;
+    }
+
+    return true;
+}
+} // namespace
+
+bool isAcceptable (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return false;
+
+    return nestingIsShallow (text);
+}
+
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
+    if (text.isEmpty () || !isAcceptable (text))
+        return {};
+
+    juce::XmlDocument document (text);
+    return document.getDocumentElement ();
+}
+
+bool readSmallTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text)
+{
+    if (!isRegularFile (file))
+        return false;
+
+    juce::FileInputStream in (file);
+    if (!in.openedOk ())
+        return false;
+
+    const auto size = in.getTotalLength ();
+    if (size < 0 || size > maxBytes)
+        return false;
+
+    juce::MemoryBlock bytes;
+    if (size > 0 && in.readIntoMemoryBlock (bytes, maxBytes + 1) != (size_t) size)
+        return false;
+
+    text = juce::String::createStringFromData (bytes.getData (), (int) bytes.getSize ());
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes)
+{
+    juce::String text;
+    if (!readSmallTextFile (file, maxBytes, text))
+        return {};
+
+    return parseText (text);
+}
+
+std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != binaryXmlMagic)
+        return {};
+
+    const auto statedLength = juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (statedLength == 0 || statedLength > (juce::uint32) maxStateTextBytes)
+        return {};
+
+    const auto length = juce::jmin (sizeInBytes - 8, (int) statedLength);
+    return parseText (juce::String::fromUTF8 (bytes + 8, length));
+}
+
+} // namespace vexel::safexml
