@@ -173,6 +173,12 @@ void PresetManager::rescan ()
     sendChangeMessage ();
 }
 
+const PresetEntry& PresetManager::getEntry (int index) const
+{
+    static const PresetEntry none;
+    return juce::isPositiveAndBelow (index, getNumEntries()) ? entries[(size_t) index] : none;
+}
+
 juce::String PresetManager::getCategory (const PresetEntry& entry)
 {
     return entry.category.isEmpty () ? juce::String ("Factory") : entry.category;

@@ -58,7 +58,8 @@ public:
     void rescan ();
 
     int getNumEntries () const noexcept { return (int) entries.size (); }
-    const PresetEntry& getEntry (int index) const { return entries.at ((size_t) index); }
+    /** An empty entry for an index out of range. */
+    const PresetEntry& getEntry (int index) const;
     static juce::String getCategory (const PresetEntry& entry);
 
     juce::String getCurrentPresetName () const;
