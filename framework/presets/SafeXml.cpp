@@ -1,5 +1,7 @@
 #include "framework/presets/SafeXml.h"
 
+#include <algorithm>
+
 #if !JUCE_WINDOWS
 #include <sys/stat.h>
 #endif
@@ -28,6 +30,68 @@ bool startsWith (juce::String::CharPointerType p, const char* prefix)
     for (; *prefix != 0; ++prefix, ++p)
         if (*p != (juce::juce_wchar) (unsigned char) *prefix)
             return false;
+
+    return true;
+}
+
+bool isStrictUtf8 (const unsigned char* p, size_t size)
+{
+    size_t i = 0;
+
+    while (i < size)
+    {
+        const auto lead = p[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        size_t extra = 0;
+        juce::uint32 codePoint = 0;
+        juce::uint32 minimum = 0;
+
+        if ((lead & 0xe0) == 0xc0)
+        {
+            extra = 1;
+            codePoint = lead & 0x1fu;
+            minimum = 0x80;
+        }
+        else if ((lead & 0xf0) == 0xe0)
+        {
+            extra = 2;
+            codePoint = lead & 0x0fu;
+            minimum = 0x800;
+        }
+        else if ((lead & 0xf8) == 0xf0)
+        {
+            extra = 3;
+            codePoint = lead & 0x07u;
+            minimum = 0x10000;
+        }
+        else
+        {
+            return false;
+        }
+
+        if (size - i <= extra)
+            return false;
+
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            const auto next = p[i + k];
+            if ((next & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (next & 0x3fu);
+        }
+
+        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+
+        i += extra + 1;
+    }
 
     return true;
 }
@@ -138,6 +202,20 @@ bool nestingIsShallow (const juce::String& text)
 }
 } // namespace
 
+bool decodeUtf8 (const char* data, size_t size, juce::String& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (data);
+    size_t length = 0;
+    while (length < size && bytes[length] != 0)
+        ++length;
+
+    if (!isStrictUtf8 (bytes, length))
+        return false;
+
+    text = juce::String::fromUTF8 (data, (int) length);
+    return true;
+}
+
 bool isAcceptable (const juce::String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
@@ -172,8 +250,25 @@ bool readSmallTextFile (const juce::File& file, juce::int64 maxBytes, juce::Stri
     if (size > 0 && in.readIntoMemoryBlock (bytes, maxBytes + 1) != (size_t) size)
         return false;
 
-    text = juce::String::createStringFromData (bytes.getData (), (int) bytes.getSize ());
-    return true;
+    const auto* data = static_cast<const char*> (bytes.getData ());
+    const auto length = bytes.getSize ();
+    const auto startsWith = [data, length] (std::initializer_list<unsigned char> mark)
+    {
+        return length >= mark.size () &&
+               std::equal (mark.begin (), mark.end (), reinterpret_cast<const unsigned char*> (data));
+    };
+
+    if (startsWith ({ 0xff, 0xfe }) || startsWith ({ 0xfe, 0xff }))
+    {
+        // JUCE converts UTF-16 itself; its output is checked like any other text.
+        const auto converted = juce::String::createStringFromData (data, (int) length);
+        return decodeUtf8 (converted.toRawUTF8 (), converted.getNumBytesAsUTF8 (), text);
+    }
+
+    if (startsWith ({ 0xef, 0xbb, 0xbf }))
+        return decodeUtf8 (data + 3, length - 3, text);
+
+    return decodeUtf8 (data, length, text);
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes)
@@ -199,7 +294,12 @@ std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, int sizeIn
         return {};
 
     const auto length = juce::jmin (sizeInBytes - 8, (int) statedLength);
-    return parseText (juce::String::fromUTF8 (bytes + 8, length));
+
+    juce::String text;
+    if (!decodeUtf8 (bytes + 8, (size_t) length, text))
+        return {};
+
+    return parseText (text);
 }
 
 } // namespace vexel::safexml
