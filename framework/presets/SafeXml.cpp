@@ -159,43 +159,49 @@ bool nestingIsShallow (const juce::String& text)
             continue;
         }
 
-        // An opening tag: find its end, stepping over quoted attribute values.
+        // An opening tag. Well-formed files only ever have name="value" pairs here; anything the
+        // parser might read differently from this count (a stray quote, a '<' or a comment inside
+        // the tag) is refused rather than guessed at.
         ++p;
-        juce::juce_wchar quote = 0;
-        juce::juce_wchar previous = 0;
-        bool closed = false;
+        juce::juce_wchar previous = 0;    // last character outside quotes
+        juce::juce_wchar significant = 0; // last one that was not white space
 
-        for (; !p.isEmpty (); ++p)
+        for (;;)
         {
-            const auto c = *p;
+            if (p.isEmpty ())
+                return true; // unterminated: the parser fails on it without recursing
 
-            if (quote != 0)
+            const auto c = p.getAndAdvance ();
+
+            if (c == '<')
+                return false;
+
+            if (c == '"' || c == '\'')
             {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                closed = true;
+                if (significant != '=')
+                    return false;
+
+                while (!p.isEmpty () && *p != c)
+                    ++p;
+
+                if (p.isEmpty ())
+                    return true;
+
                 ++p;
-                break;
+                previous = significant = c;
+                continue;
             }
+
+            if (c == '>')
+                break;
 
             previous = c;
+            if (!juce::CharacterFunctions::isWhitespace (c))
+                significant = c;
         }
 
-        if (++depth > maxXmlDepth)
+        if (previous != '/' && ++depth > maxXmlDepth)
             return false;
-
-        if (!closed)
-            return true;
-
-        if (previous == '/')
-            --depth;
     }
 
     return true;

@@ -24,12 +24,12 @@ juce::MemoryBlock blockFromText (const juce::String& text)
 }
 
 /** A raw block in the binary XML form, for text that JUCE would not produce itself. */
-juce::MemoryBlock rawBlock (const juce::String& text)
+juce::MemoryBlock rawBlock (const std::string& bytes)
 {
     juce::MemoryOutputStream out;
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8 ());
-    out.write (text.toRawUTF8 (), text.getNumBytesAsUTF8 ());
+    out.writeInt ((int) bytes.size ());
+    out.write (bytes.data (), bytes.size ());
     out.writeByte (0);
     return out.getMemoryBlock ();
 }
@@ -40,9 +40,16 @@ juce::String stateText (const juce::MemoryBlock& block)
 }
 
 /** Inputs that must never crash, hang or change anything. */
-std::vector<std::pair<const char*, juce::String>> hostileDocuments ()
+std::vector<std::pair<const char*, std::string>> hostileDocuments ()
 {
-    const auto deep = juce::String::repeatedString ("<A>", 100000) + juce::String::repeatedString ("</A>", 100000);
+    const auto repeated = [] (const std::string& text, int times)
+    {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+    const auto deep = repeated ("<A>", 100000) + repeated ("</A>", 100000);
     return {
         { "self-referencing entity",
           "<?xml version=\"1.0\"?><!DOCTYPE VEXEL_STATE [<!ENTITY a \"&a;&a;\">]><VEXEL_STATE x=\"&a;\"/>" },
@@ -52,7 +59,10 @@ std::vector<std::pair<const char*, juce::String>> hostileDocuments ()
         { "external DTD", "<!DOCTYPE VEXEL_STATE SYSTEM \"/dev/zero\"><VEXEL_STATE x=\"&e;\"/>" },
         { "lower-case doctype", "<!doctype VEXEL_STATE SYSTEM \"/dev/zero\"><VEXEL_STATE/>" },
         { "deep nesting", "<VEXEL_STATE>" + deep + "</VEXEL_STATE>" },
-        { "deep self-closing", "<VEXEL_STATE>" + juce::String::repeatedString ("<A x='>'>", 40) + "</VEXEL_STATE>" },
+        { "deep self-closing", "<VEXEL_STATE>" + repeated ("<A x='>'>", 40) + "</VEXEL_STATE>" },
+        { "nesting behind a quoted comment",
+          "<VEXEL_STATE><A <!-- \" --> >" + repeated ("<B>", 100000) + "\"</A></VEXEL_STATE>" },
+        { "invalid UTF-8", "<VEXEL_STATE a=\"\xc3\xc3\"><PARAM id=\"depth\" value=\"3\"/></VEXEL_STATE>" },
         { "garbage", "\x01\x02 not xml at all <<<<" },
         { "truncated", "<VEXEL_STATE><PARAM id=\"depth\" value=\"3\"/><PARAM id=\"mi" },
         { "empty", "" },
@@ -191,13 +201,15 @@ TEST_F (StatePersistence, hostileFilesInThePresetsFolderAreHarmless)
 
     int n = 0;
     for (const auto& [name, text] : hostileDocuments ())
-        folder.getChildFile ("Hostile " + juce::String (n++) + ".vexelpreset").replaceWithText (text);
+        folder.getChildFile ("Hostile " + juce::String (n++) + ".vexelpreset")
+            .replaceWithData (text.data (), text.size ());
 
     folder.getChildFile ("Large.vexelpreset")
         .replaceWithText ("<SNAPSHOT description=\"" + juce::String::repeatedString ("x", 2 << 20) + "\"/>");
     juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("Zero.vexelpreset"), true);
     ::mkfifo (folder.getChildFile ("Pipe.vexelpreset").getFullPathName ().toRawUTF8 (), 0600);
-    home.getProductFolder ().getChildFile ("Default.vexelpreset").replaceWithText (hostileDocuments ().front ().second);
+    const auto entity = hostileDocuments ().front ().second;
+    home.getProductFolder ().getChildFile ("Default.vexelpreset").replaceWithData (entity.data (), entity.size ());
 
     const auto start = std::chrono::steady_clock::now ();
     rebuild (); // construction scans the folder and applies the Default file
@@ -213,7 +225,7 @@ TEST_F (StatePersistence, hostileFilesInThePresetsFolderAreHarmless)
     presets ().rescan ();
     presets ().loadDefault ();
     EXPECT_EQ (allValues (), before);
-    EXPECT_GE (presets ().getNumEntries (), 13 + 9);
+    EXPECT_GE (presets ().getNumEntries (), 13 + 11);
     EXPECT_LT (std::chrono::steady_clock::now () - start, std::chrono::seconds (5));
 }
 
