@@ -22,7 +22,7 @@ fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-        -DVORNIC_FUZZ=ON -DVORNIC_UNIT_ONLY=ON -DVORNIC_WERROR=ON
+        -DVORNIC_FUZZ=ON -DVORNIC_UNIT_ONLY=ON
 fi
 "${wrap[@]}" cmake --build "$build" -j"$jobs" --target "${targets[@]/#/vornic_fuzz_}"
 
