@@ -27,11 +27,14 @@ bool isMessageThread()
 
 VexelProcessor::VexelProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
                                 const juce::String& codeWord,
+                                std::vector<FactoryPreset> factoryPresets,
                                 Options opts)
     : juce::AudioProcessor (makeBuses (opts)),
       options (opts),
       productCodeWord (codeWord),
-      parameters (*this, &undoManager, "VEXEL_STATE", appendFrameworkParameters (std::move (layout)))
+      parameters (*this, nullptr, "VEXEL_STATE", appendFrameworkParameters (std::move (layout))),
+      presetManager (parameters, undoGrouping, stateLock, codeWord, std::move (factoryPresets)),
+      abCompare (parameters, undoGrouping)
 {
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter ("bypass"));
     jassert (bypassParameter != nullptr);
@@ -664,37 +667,22 @@ void VexelProcessor::timerCallback()
     }
 }
 
-void VexelProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
+void VexelProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
+    undoGrouping.parameterChanged (parameterIndex, newValue);
+
     if (prepared.load() && ! inPrepare.load() && isMessageThread())
         reportLatencyIfConfirmed();
 }
 
 void VexelProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    if (isMessageThread())
-        gestureSet.insert (parameterIndex);
+    undoGrouping.gestureBegan (parameterIndex);
 }
 
 void VexelProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    if (isMessageThread())
-        gestureSet.erase (parameterIndex);
-}
-
-//==================================================================================================
-void VexelProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = parameters.copyState();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void VexelProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    undoGrouping.gestureEnded (parameterIndex);
 }
 
 } // namespace vexel

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "framework/presets/ABCompare.h"
+#include "framework/presets/FactoryPreset.h"
+#include "framework/presets/PresetManager.h"
+#include "framework/presets/UndoGrouping.h"
 #include "framework/processor/DryDelayLine.h"
 #include "framework/processor/LevelMatcher.h"
 #include "framework/processor/LevelMeterSource.h"
@@ -7,7 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <set>
+#include <vector>
 
 namespace vexel
 {
@@ -31,6 +35,7 @@ public:
 
     VexelProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
                     const juce::String& productCodeWord,
+                    std::vector<FactoryPreset> factoryPresets,
                     Options options);
     ~VexelProcessor() override;
 
@@ -62,12 +67,27 @@ public:
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
+    /** Host state: the state tree with the A/B slots, "stateVersion" and "savedBy", as XML in
+        JUCE's binary form. Either may be called on a host thread while the editor is open; a
+        block that is not a sound state of this framework changes nothing. */
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================================
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    PresetManager& getPresetManager() noexcept { return presetManager; }
+    ABCompare& getABCompare() noexcept { return abCompare; }
+
+    /** Root properties of the state tree ("presetName", "uiScale", "onyxFinish"): saved with the
+        state, never undo steps. Use these rather than the tree itself, which a host may replace
+        from its own thread. Message thread. */
+    juce::var getStateProperty (const juce::Identifier& name, const juce::var& defaultValue) const;
+    void setStateProperty (const juce::Identifier& name, const juce::var& value);
+
+    /** The editor's scale factor, 1.0 when unset or not a finite number. */
+    float getUiScale() const;
+    void setUiScale (float scale);
     const juce::String& getProductCodeWord() const noexcept { return productCodeWord; }
     const Options& getOptions() const noexcept { return options; }
 
@@ -182,10 +202,17 @@ private:
     const Options options;
     const juce::String productCodeWord;
 
+    // Guards the state tree between a host's state save/load and message-thread writes of its
+    // root properties. The parameter tree is built without the undo manager, so its flushes of
+    // parameter values (also from a host's thread inside copyState) never touch the undo history;
+    // undo steps come only from the processor's own listener through undoGrouping.
+    juce::CriticalSection stateLock;
     juce::UndoManager undoManager { 30000, 30 };
-    std::set<int> gestureSet;
+    UndoGrouping undoGrouping { *this, undoManager };
     juce::AudioProcessorValueTreeState parameters;
     juce::AudioParameterBool* bypassParameter = nullptr;
+    PresetManager presetManager;
+    ABCompare abCompare;
 
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> prepared { false };

@@ -1,5 +1,6 @@
 #include "product/dsp/KestroProcessor.h"
 
+#include "product/dsp/FactoryPresets.h"
 #include "product/dsp/TailLength.h"
 
 #include <cmath>
@@ -26,7 +27,8 @@ vexel::VexelProcessor::Options productOptions ()
 }
 } // namespace
 
-KestroProcessor::KestroProcessor () : vexel::VexelProcessor (createParameterLayout (), "Kestro", productOptions ())
+KestroProcessor::KestroProcessor()
+    : vexel::VexelProcessor (createParameterLayout(), "Kestro", createFactoryPresets(), productOptions())
 {
     auto& tree = getParameterTree ();
     mode = lookUp<juce::AudioParameterChoice> (tree, "mode");

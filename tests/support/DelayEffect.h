@@ -15,7 +15,7 @@ namespace vornic::test
 class DelayEffect : public vexel::VexelProcessor
 {
 public:
-    explicit DelayEffect (Options busOptions = { false, true }) : vexel::VexelProcessor ({}, "Test", busOptions) {}
+    explicit DelayEffect (Options busOptions = { false, true }) : vexel::VexelProcessor ({}, "Test", {}, busOptions) {}
 
     bool hasEditor() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }

@@ -128,7 +128,7 @@ namespace
 class CountingProduct : public vexel::VexelProcessor
 {
 public:
-    CountingProduct() : vexel::VexelProcessor (makeLayout(), "Test", {}) {}
+    CountingProduct() : vexel::VexelProcessor (makeLayout(), "Test", {}, {}) {}
 
     static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {

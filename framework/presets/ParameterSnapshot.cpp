@@ -1,0 +1,167 @@
+#include "framework/presets/ParameterSnapshot.h"
+
+#include <cmath>
+
+namespace vexel
+{
+
+namespace
+{
+const juce::Identifier snapshotType{ "SNAPSHOT" };
+const juce::Identifier paramType{ "PARAM" };
+const juce::Identifier idProperty{ "id" };
+const juce::Identifier valueProperty{ "value" };
+const juce::String bypassId{ "bypass" };
+const juce::String releaseId{ "release" };
+const juce::String autoReleaseId{ "autoRelease" };
+
+constexpr float changeThreshold = 1.0e-7f;
+constexpr float releaseFloor = 1.0e-4f;
+
+template <typename Fn>
+void forEachRangedParameter (juce::AudioProcessorValueTreeState& tree, Fn&& fn)
+{
+    for (auto* p : tree.processor.getParameters ())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (ranged->paramID != bypassId)
+                fn (*ranged);
+}
+
+juce::ValueTree findChildWithId (const juce::ValueTree& parent, const juce::String& id)
+{
+    for (const auto& child : parent)
+        if (child[idProperty].toString () == id)
+            return child;
+
+    return {};
+}
+} // namespace
+
+void setParameterWithGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    if (std::abs (normalisedValue - parameter.getValue ()) < changeThreshold)
+        return;
+
+    parameter.beginChangeGesture ();
+    parameter.setValueNotifyingHost (normalisedValue);
+    parameter.endChangeGesture ();
+}
+
+juce::ValueTree createSnapshot (juce::AudioProcessorValueTreeState& tree)
+{
+    juce::ValueTree snapshot (snapshotType);
+
+    forEachRangedParameter (tree,
+                            [&snapshot] (juce::RangedAudioParameter& p)
+                            {
+                                juce::ValueTree child (paramType);
+                                child.setProperty (idProperty, p.paramID, nullptr);
+                                child.setProperty (valueProperty, (double) p.convertFrom0to1 (p.getValue ()), nullptr);
+                                snapshot.appendChild (child, nullptr);
+                            });
+
+    autorelease::storeInto (tree, snapshot);
+    return snapshot;
+}
+
+void applySnapshot (juce::AudioProcessorValueTreeState& tree, const juce::ValueTree& snapshot)
+{
+    for (const auto& child : snapshot)
+    {
+        const auto id = child[idProperty].toString ();
+        if (id == bypassId)
+            continue;
+
+        auto* parameter = tree.getParameter (id);
+        if (parameter == nullptr)
+            continue;
+
+        // Text such as "nan" or "inf" parses as a number, and the range lets NaN through.
+        const auto value = (float) (double) child[valueProperty];
+        if (!std::isfinite (value))
+            continue;
+
+        setParameterWithGesture (*parameter, parameter->convertTo0to1 (value));
+    }
+
+    autorelease::applyToParameters (tree, true);
+}
+
+void resetParametersToDefaults (juce::AudioProcessorValueTreeState& tree)
+{
+    forEachRangedParameter (tree,
+                            [] (juce::RangedAudioParameter& p)
+                            {
+                                const auto target = p.convertTo0to1 (p.convertFrom0to1 (p.getDefaultValue ()));
+                                setParameterWithGesture (p, target);
+                            });
+}
+
+namespace autorelease
+{
+namespace
+{
+struct Pair
+{
+    juce::RangedAudioParameter* release = nullptr;
+    juce::RangedAudioParameter* autoRelease = nullptr;
+
+    explicit Pair (juce::AudioProcessorValueTreeState& tree)
+        : release (tree.getParameter (releaseId)), autoRelease (tree.getParameter (autoReleaseId))
+    {
+    }
+
+    bool exists () const noexcept { return release != nullptr && autoRelease != nullptr; }
+};
+} // namespace
+
+void storeInto (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& values)
+{
+    const Pair pair (tree);
+    if (!pair.exists ())
+        return;
+
+    const auto automatic = pair.release->getValue () <= releaseFloor;
+
+    for (auto child : values)
+        if (child[idProperty].toString () == autoReleaseId)
+            child.setProperty (valueProperty, automatic ? 1.0 : 0.0, nullptr);
+}
+
+void applyToParameters (juce::AudioProcessorValueTreeState& tree, bool withGesture)
+{
+    const Pair pair (tree);
+    if (!pair.exists ())
+        return;
+
+    if (pair.autoRelease->getValue () < 0.5f || pair.release->getValue () <= releaseFloor)
+        return;
+
+    const auto bottom = pair.release->convertTo0to1 (pair.release->convertFrom0to1 (0.0f));
+
+    if (withGesture)
+        setParameterWithGesture (*pair.release, bottom);
+    else
+        pair.release->setValueNotifyingHost (bottom);
+}
+
+void applyToStoredValues (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& state)
+{
+    const Pair pair (tree);
+    if (!pair.exists ())
+        return;
+
+    auto releaseChild = findChildWithId (state, releaseId);
+    const auto autoChild = findChildWithId (state, autoReleaseId);
+    if (!releaseChild.isValid () || !autoChild.isValid ())
+        return;
+
+    const auto autoValue = pair.autoRelease->convertTo0to1 ((float) (double) autoChild[valueProperty]);
+    const auto releaseValue = pair.release->convertTo0to1 ((float) (double) releaseChild[valueProperty]);
+
+    if (autoValue >= 0.5f && releaseValue > releaseFloor)
+        releaseChild.setProperty (valueProperty, (double) pair.release->convertFrom0to1 (0.0f), nullptr);
+}
+} // namespace autorelease
+
+} // namespace vexel

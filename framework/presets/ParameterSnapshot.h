@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vexel
+{
+
+/** Parameter snapshots: a "SNAPSHOT" tree with one "PARAM" child ("id", "value" in the
+    parameter's own units) per ranged parameter except "bypass", in parameter order. Preset
+    files, the Default file, the A/B slots and the saved state all use this form.
+
+    Message thread only. Every change is made inside a begin/end change gesture, so hosts and the
+    undo grouping see it as an edit; changes smaller than 1e-7 (normalised) are skipped and
+    "bypass" is never touched.
+*/
+juce::ValueTree createSnapshot (juce::AudioProcessorValueTreeState& tree);
+
+/** Applies the "id"/"value" pairs of the tree's children; unknown ids, "bypass" and non-finite
+    values are skipped, values outside a range are clamped into it. */
+void applySnapshot (juce::AudioProcessorValueTreeState& tree, const juce::ValueTree& snapshot);
+
+void resetParametersToDefaults (juce::AudioProcessorValueTreeState& tree);
+
+/** Sets a parameter to a normalised value inside a change gesture, unless it is already within
+    1e-7 of it. */
+void setParameterWithGesture (juce::RangedAudioParameter& parameter, float normalisedValue);
+
+/** Products that have both "release" and "autoRelease" treat release at the bottom of its range
+    as automatic release; these keep the two coupled wherever values are stored or loaded. */
+namespace autorelease
+{
+/** Snapshot and state save: writes the "autoRelease" children of a tree from the release value. */
+void storeInto (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& values);
+
+/** Preset load: drops release to the bottom of its range when auto release is on. */
+void applyToParameters (juce::AudioProcessorValueTreeState& tree, bool withGesture);
+
+/** State load: the same rule applied to the stored values before they reach the parameters. */
+void applyToStoredValues (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& state);
+} // namespace autorelease
+
+} // namespace vexel

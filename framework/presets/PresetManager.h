@@ -1,0 +1,150 @@
+#pragma once
+
+#include "framework/presets/FactoryPreset.h"
+#include "framework/presets/UndoGrouping.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <vector>
+
+namespace vexel
+{
+
+/** One preset the user can choose: a factory preset or a user preset file. */
+struct PresetEntry
+{
+    juce::String name;
+    juce::String category;
+    bool isFactory = false;
+    int factoryIndex = -1;
+    juce::File file;
+    juce::String description;
+};
+
+/** One row of the preset browser: a section header or a preset. */
+struct PresetRow
+{
+    bool isHeader = false;
+    juce::String text;
+    int entryIndex = -1;
+};
+
+/** The preset store: factory presets and the user's preset files, favourites, the Default and
+    Init starting points, the current preset's name and the edited test.
+
+    Files live in Documents / "Quenmar Engineering" / <code word>: "Presets" (one ".vexelpreset"
+    per user preset), "Default.vexelpreset" and "Favourites.txt". The current name is the state
+    tree's root property "presetName" (read as "Default" when absent), saved with the host state.
+
+    Message thread only. Every load is one undo step. Files from outside are read through the
+    guarded reader, so a damaged or hostile file loads nothing and never crashes the scan.
+*/
+class PresetManager : public juce::ChangeBroadcaster
+{
+public:
+    /** stateLock guards the state tree against a host's state save or load on another thread. */
+    PresetManager (juce::AudioProcessorValueTreeState& tree, UndoGrouping& undoGrouping,
+                   juce::CriticalSection& stateLock, juce::String productCodeWord,
+                   std::vector<FactoryPreset> factoryPresets);
+
+    juce::File getProductFolder () const;
+    juce::File getPresetsFolder () const;
+    juce::File getDefaultFile () const;
+    bool hasDefaultPreset () const;
+
+    /** Rebuilds the list: factory presets in the product's order, then the user's files sorted
+        by path, letters without regard to case, digits before letters. Broadcasts. */
+    void rescan ();
+
+    int getNumEntries () const noexcept { return (int) entries.size (); }
+    /** An empty entry for an index out of range. */
+    const PresetEntry& getEntry (int index) const;
+    static juce::String getCategory (const PresetEntry& entry);
+
+    juce::String getCurrentPresetName () const;
+    int getCurrentIndex () const noexcept { return currentIndex; }
+
+    /** Search mode (non-empty text): every space-separated term, or quoted phrase, must occur
+        in the name, category or description, ignoring case; favourites first. Browse mode:
+        "Favourites" then the categories in order of first appearance. */
+    std::vector<PresetRow> buildRows (const juce::String& searchText) const;
+
+    juce::String getFavouriteKey (int index) const;
+    bool isFavourite (int index) const;
+    void setFavourite (int index, bool shouldBeFavourite);
+
+    void loadPreset (int index);
+    void loadDefault ();
+    void loadInit ();
+    void revert ();
+    void step (int delta);
+
+    bool savePreset (const juce::String& name, const juce::String& description);
+    bool renamePreset (int index, const juce::String& newName);
+    bool deletePreset (int index);
+    bool saveCurrentAsDefault ();
+    bool resetDefaultToInit ();
+
+    /** True when the parameters differ from the current preset by more than 5e-4 (normalised).
+        Cheap: touches no file while the current preset stays the same. */
+    bool isModified ();
+
+    //==============================================================================================
+    // For tools: find presets by name.
+
+    /** The names of all entries, in list order. */
+    juce::StringArray getEntryNames () const;
+
+    /** The entry with exactly this name (a user preset wins over a factory preset of the same
+        name, as in the list), else the first whose name matches ignoring case; -1 when none. */
+    int findEntry (const juce::String& name) const;
+
+    /** findEntry then loadPreset; false when there is no such preset. */
+    bool loadPresetNamed (const juce::String& name);
+
+private:
+    struct CarriedOver
+    {
+        juce::RangedAudioParameter* parameter;
+        float value;
+    };
+
+    std::vector<CarriedOver> recordCarriedOver (bool includingMix) const;
+    void restoreCarriedOver (const std::vector<CarriedOver>&) const;
+    void applyDefaultFile ();
+    void applyFactoryPreset (const FactoryPreset&);
+    void setCurrent (int index, const juce::String& name);
+    void setPresetName (const juce::String& name);
+
+    juce::File presetFileFor (const juce::String& legalName) const;
+    juce::Array<juce::File> findFilesNamedIgnoringCase (const juce::String& fileName) const;
+
+    void readFavourites ();
+    void writeFavourites () const;
+    void renameFavourite (const juce::String& oldName, const juce::String& newName);
+
+    void rebuildReference (const juce::String& name);
+    bool storeReferenceFrom (const PresetEntry&);
+    int findEntryForCurrentName (const juce::String& name) const;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    UndoGrouping& undoGrouping;
+    juce::CriticalSection& stateLock;
+    const juce::String productCodeWord;
+
+    juce::String referenceName;
+    int referenceIndex = -1;
+    bool referenceValid = false;
+    bool referenceStale = true;
+    std::map<juce::String, float> referenceValues;
+
+    std::vector<FactoryPreset> factoryPresets;
+    std::vector<PresetEntry> entries;
+    juce::StringArray favourites;
+    int currentIndex = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};
+
+} // namespace vexel
