@@ -628,6 +628,8 @@ void VexelProcessor::setEffectLatency (int samples)
             dryDelay.jumpTo (clamped);
     }
 
+    // The host only hears values that the current parameter settings confirm: while a mode change
+    // is still gliding on the audio thread, the message thread has already reported the new one.
     if (clamped == reportedLatency.load())
         return;
 
