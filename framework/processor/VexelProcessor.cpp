@@ -226,12 +226,14 @@ void VexelProcessor::runBlock (juce::AudioBuffer<float>& buffer, bool hostBypass
 
     // The sidechain may share buffer channels with the main output: copy it before touching those.
     const auto* sidechain = copySidechain (buffer, numSamples);
-    auto main = getBusBuffer (buffer, false, 0);
+    // The main output bus starts at channel 0; never trust the host to pass all its channels.
+    const auto mainChannels = juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels());
+    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), mainChannels, numSamples);
 
     if (getMainBusNumInputChannels() == 1 && main.getNumChannels() >= 2)
         main.copyFrom (1, 0, main, 0, 0, numSamples);
 
-    ensureBlockCapacity (numSamples);
+    ensureBlockCapacity (mainChannels, numSamples);
 
     sanitise (main, numSamples);
     if (sidechain != nullptr)
@@ -330,22 +332,28 @@ const juce::AudioBuffer<float>* VexelProcessor::copySidechain (juce::AudioBuffer
     if (bus == nullptr || ! bus->isEnabled() || bus->getNumberOfChannels() == 0)
         return nullptr;
 
-    const auto source = getBusBuffer (buffer, true, 1);
-    // Allocates only if the host exceeds the prepared block size.
-    sidechainBuffer.setSize (source.getNumChannels(), numSamples, false, false, true);
+    const auto offset = getMainBusNumInputChannels();
+    const auto channels = juce::jmin (bus->getNumberOfChannels(), buffer.getNumChannels() - offset);
+    if (channels <= 0)
+        return nullptr;
 
-    for (int ch = 0; ch < source.getNumChannels(); ++ch)
-        sidechainBuffer.copyFrom (ch, 0, source, ch, 0, numSamples);
+    // Allocates only if the host exceeds the prepared block size.
+    sidechainBuffer.setSize (channels, numSamples, false, false, true);
+
+    for (int ch = 0; ch < channels; ++ch)
+        sidechainBuffer.copyFrom (ch, 0, buffer, offset + ch, 0, numSamples);
 
     return &sidechainBuffer;
 }
 
-void VexelProcessor::ensureBlockCapacity (int numSamples)
+void VexelProcessor::ensureBlockCapacity (int mainChannels, int numSamples)
 {
-    // Only a host that breaks its announced block size gets here; allocating beats failing.
-    if (numSamples > dryBuffer.getNumSamples())
+    // Only a host that breaks its announced block size (or skips prepareToPlay) gets here;
+    // allocating beats failing.
+    if (numSamples > dryBuffer.getNumSamples() || dryBuffer.getNumChannels() == 0)
     {
-        const auto channels = juce::jmax (1, dryBuffer.getNumChannels());
+        const auto channels =
+            dryBuffer.getNumChannels() > 0 ? dryBuffer.getNumChannels() : juce::jmax (1, mainChannels);
         dryBuffer.setSize (channels, numSamples, false, false, true);
         dryReference.setSize (channels, numSamples, false, false, true);
     }
@@ -623,6 +631,8 @@ void VexelProcessor::setEffectLatency (int samples)
             dryDelay.jumpTo (clamped);
     }
 
+    // The host only hears values that the current parameter settings confirm: while a mode change
+    // is still gliding on the audio thread, the message thread has already reported the new one.
     if (clamped == reportedLatency.load())
         return;
 

@@ -176,7 +176,7 @@ private:
     void handleProcessingGap (juce::uint32 now, juce::int64 position, bool bypassOn);
     static juce::int64 readPlayingSamplePosition (juce::AudioPlayHead*);
     const juce::AudioBuffer<float>* copySidechain (juce::AudioBuffer<float>& buffer, int numSamples);
-    void ensureBlockCapacity (int numSamples);
+    void ensureBlockCapacity (int mainChannels, int numSamples);
     static void sanitise (juce::AudioBuffer<float>&, int numSamples) noexcept;
     void runEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain, int numChannels,
                     int numSamples);

@@ -28,8 +28,12 @@ public:
         setEffectLatency (latency.load());
     }
 
-    void processEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>*) override
+    void processEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) override
     {
+        sidechainChannels = sidechain != nullptr ? sidechain->getNumChannels() : 0;
+        if (sidechain != nullptr && sidechain->getNumSamples() > 0)
+            sidechainLastSample = sidechain->getSample (0, sidechain->getNumSamples() - 1);
+
         const auto delay = juce::jlimit (0, ringLength - 1, latency.load());
         setEffectLatency (delay);
 
@@ -78,6 +82,8 @@ public:
     std::atomic<float> mix { 1.0f };
     std::atomic<double> clockMs { 1000.0 };
     std::atomic<int> processedBlocks { 0 };
+    std::atomic<int> sidechainChannels { 0 };
+    std::atomic<float> sidechainLastSample { 0.0f };
 
 private:
     static constexpr int ringLength = 131072;

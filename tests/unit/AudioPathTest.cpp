@@ -305,6 +305,36 @@ TEST (AudioPath, monoInputIsDuplicatedToBothOutputChannels)
     }
 }
 
+TEST (AudioPath, sidechainSurvivesTheMonoInputDuplication)
+{
+    // With a mono main input the sidechain's first channel shares a buffer channel with the second
+    // output channel; the product must still get the sidechain, not the duplicated main input.
+    DelayEffect fx ({ true, true });
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (fx.setBusesLayout (layout));
+    fx.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (3, blockSize);
+    buffer.clear();
+    buffer.setSample (0, blockSize - 1, 0.1f);
+    buffer.setSample (1, blockSize - 1, 0.2f);
+    buffer.setSample (2, blockSize - 1, 0.3f);
+
+    juce::MidiBuffer midi;
+    {
+        vornic::test::AllocationGuard guard;
+        fx.processBlock (buffer, midi);
+        EXPECT_EQ (guard.getCount(), 0);
+    }
+    EXPECT_EQ (fx.sidechainChannels.load(), 2);
+    EXPECT_EQ (fx.sidechainLastSample.load(), 0.2f);
+    EXPECT_EQ (buffer.getSample (0, blockSize - 1), 0.1f);
+    EXPECT_EQ (buffer.getSample (1, blockSize - 1), 0.1f);
+}
+
 //==================================================================================================
 namespace
 {
