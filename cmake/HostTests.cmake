@@ -13,3 +13,33 @@ gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "host."
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host TIMEOUT 300)
+
+# The renderer as a user runs it: one good render, and bad input refused with a clear message.
+set(_render $<TARGET_FILE:vornic-render> --seconds 1
+    --plugin "${CMAKE_BINARY_DIR}/VornicModulator_artefacts/$<CONFIG>/VST3/Vornic Modulator.vst3")
+set(_render_out "${CMAKE_BINARY_DIR}/test-render")
+file(MAKE_DIRECTORY "${_render_out}")
+add_test(NAME render.presetThenSetting
+    COMMAND ${_render} --out "${_render_out}/jet.wav" --preset "Jet Flanger" mix=70 centre=1.2k delay=1.5s)
+set_tests_properties(render.presetThenSetting PROPERTIES
+    PASS_REGULAR_EXPRESSION "mix = 70%.*delay = 40.0 ms.*wrote" ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host)
+
+foreach(_case
+        "unknownId|colour=2|unknown parameter id 'colour'"
+        "badChoice|mode=Flangr|cannot read 'Flangr' as a value of 'mode'"
+        "noNumber|depth=deep|cannot read 'deep' as a value of 'depth'"
+        "missingInput|--in,${_render_out}/missing.wav|input file not found"
+        "unwritableOutput|--out,${_render_out}/no/such/folder/x.wav|cannot write"
+        "unknownPreset|--preset,No Such Preset|no preset named 'No Such Preset'")
+    string(REPLACE "|" ";" _parts "${_case}")
+    list(GET _parts 0 _name)
+    list(GET _parts 1 _args)
+    list(GET _parts 2 _message)
+    string(REPLACE "," ";" _args "${_args}")
+    # The message must be printed and the exit status must say failure.
+    add_test(NAME render.refuses.${_name}
+        COMMAND sh -c "\"$0\" \"$@\" 2>&1; echo \"exit=$?\""
+                ${_render} --out "${_render_out}/${_name}.wav" ${_args})
+    set_tests_properties(render.refuses.${_name} PROPERTIES
+        PASS_REGULAR_EXPRESSION "${_message}.*exit=1" ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host)
+endforeach()

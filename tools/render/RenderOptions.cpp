@@ -15,6 +15,8 @@ juce::String renderUsage()
            "  --block N         block size (default 512)\n"
            "  --tail SECONDS    extra time rendered after the input (default: the plug-in's tail)\n"
            "  --seconds S       length of the demo signal (default 8)\n"
+           "  --preset NAME     load a factory or user preset first; settings then change it\n"
+           "  --list-presets    list the factory and user presets and exit\n"
            "  --row LABEL       print a table row: label, latency, peak, RMS, realtime factor\n"
            "  --quiet           print nothing but errors (and the row)\n"
            "  id=value          a parameter in its own units, as typed in the plug-in: mode=Flanger rate=2.5\n"
@@ -55,6 +57,14 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
             o.help = true;
         else if (arg == "--quiet")
             o.quiet = true;
+        else if (arg == "--list-presets")
+            o.listPresets = true;
+        else if (arg == "--preset")
+        {
+            if (! needValue (value) || value.trim().isEmpty())
+                return "--preset needs a preset name";
+            o.preset = value;
+        }
         else if (arg == "--out" || arg == "--in" || arg == "--plugin")
         {
             if (! needValue (value) || value.isEmpty())
@@ -109,7 +119,7 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
             return "unexpected argument " + arg + " (settings are written id=value)";
     }
 
-    if (! o.help && o.output == juce::File())
+    if (! o.help && ! o.listPresets && o.output == juce::File())
         return "--out is required";
 
     return {};

@@ -20,6 +20,8 @@ struct RenderOptions
     std::optional<double> tailSeconds; // none: the plug-in's own tail, at most 10 s
     juce::StringPairArray settings;    // id -> value text, in the parameter's own units
     juce::StringArray settingOrder;
+    juce::String preset;               // a factory or user preset to load before the settings
+    bool listPresets = false;
     juce::String rowLabel;             // print a one-line table row with this label
     bool quiet = false;
     bool help = false;

@@ -2,6 +2,7 @@
 
 #include "tools/host/HostedPlugin.h"
 #include "tools/render/DemoSignal.h"
+#include "tools/render/PresetQuery.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -122,6 +123,19 @@ RenderResult render (const RenderOptions& o)
     {
         result.error = "the plug-in refused a stereo layout";
         return result;
+    }
+
+    if (o.preset.isNotEmpty())
+    {
+        std::vector<std::pair<juce::String, float>> presetValues;
+        if (! PresetQuery::values (o.preset, presetValues, result.error))
+            return result;
+
+        for (auto& [id, normalised] : presetValues)
+            if (auto* p = vornic::host::findParameter (*plugin, id))
+                p->setValueNotifyingHost (normalised);
+
+        result.appliedSettings.add ("preset = " + o.preset);
     }
 
     for (auto& id : o.settingOrder)

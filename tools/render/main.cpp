@@ -1,4 +1,5 @@
 // Command-line renderer: runs audio through the built VST3 bundle exactly as a DAW would.
+#include "tools/render/PresetQuery.h"
 #include "tools/render/Renderer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -30,6 +31,18 @@ int main (int argc, char** argv)
     if (options.help)
     {
         std::cout << vornic::render::renderUsage();
+        return 0;
+    }
+
+    if (options.listPresets)
+    {
+        juce::String list, error;
+        if (! vornic::render::PresetQuery::list (list, error))
+        {
+            std::cerr << "vornic-render: " << error << "\n";
+            return 1;
+        }
+        std::cout << list;
         return 0;
     }
 

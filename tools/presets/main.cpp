@@ -1,0 +1,55 @@
+// Answers preset questions for the renderer with the plug-in's own preset store: the same factory
+// list, the same user folder and the same load logic as the plug-in uses.
+#include "product/dsp/KestroProcessor.h"
+
+#include <iostream>
+
+namespace
+{
+int usage()
+{
+    std::cerr << "usage: vornic-presets --list\n"
+                 "       vornic-presets --values NAME   (prints 'id normalised-value' per parameter)\n";
+    return 2;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+
+    const juce::String command (argv[1]);
+    juce::ScopedJuceInitialiser_GUI juce;
+    kestro::KestroProcessor processor;
+    auto& presets = processor.getPresetManager();
+
+    if (command == "--list" && argc == 2)
+    {
+        for (int i = 0; i < presets.getNumEntries(); ++i)
+        {
+            const auto& entry = presets.getEntry (i);
+            std::cout << entry.name << "\t" << (entry.isFactory ? "factory" : "user") << "\t" << entry.category
+                      << "\n";
+        }
+        return 0;
+    }
+
+    if (command == "--values" && argc == 3)
+    {
+        const auto name = juce::String::fromUTF8 (argv[2]);
+        if (! presets.loadPresetNamed (name))
+        {
+            std::cerr << "vornic-presets: no preset named '" << name << "'\n";
+            return 1;
+        }
+
+        for (auto* p : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
+                                                                          && ranged->getParameterID() != "bypass")
+                std::cout << ranged->getParameterID() << " " << juce::String (ranged->getValue(), 9) << "\n";
+        return 0;
+    }
+
+    return usage();
+}
