@@ -1,0 +1,389 @@
+#include "framework/controls/OnyxPlate.h"
+
+#include "framework/controls/Drawing.h"
+
+#include <cmath>
+#include <vector>
+
+namespace vexel::onyx
+{
+namespace
+{
+// Plates are drawn in a design space 1.25 times the pixel size.
+constexpr float designToPixels = 0.8f;
+constexpr float designMargin = (float) plateMargin / designToPixels;
+
+class StoneRandom
+{
+public:
+    explicit StoneRandom (juce::uint32 seed) : state (seed) {}
+
+    // Linear congruential step; the top 24 bits give the fraction.
+    float next ()
+    {
+        state = state * 1664525u + 1013904223u;
+        return (float) (state >> 8) / 16777216.0f;
+    }
+
+    float between (float low, float high) { return low + (high - low) * next (); }
+
+    // A second, decorrelated draw from the same state for values that must not line up with next().
+    float hashed ()
+    {
+        auto h = state * 2654435761u;
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        return (float) (h >> 8) / 16777216.0f;
+    }
+
+private:
+    juce::uint32 state;
+};
+
+// Smooth value noise over a grid of random values, one cell every cellSize pixels.
+class ValueNoise
+{
+public:
+    ValueNoise (StoneRandom& random, int width, int height, float cellSize)
+        : cell (juce::jmax (cellSize, 1.0f)), columns ((int) std::ceil ((float) width / cell) + 2),
+          rows ((int) std::ceil ((float) height / cell) + 2)
+    {
+        values.resize ((size_t) (columns * rows));
+        for (auto& v : values)
+            v = random.next ();
+    }
+
+    float at (float x, float y) const
+    {
+        const auto fx = x / cell, fy = y / cell;
+        const auto ix = (int) fx, iy = (int) fy;
+        const auto tx = smooth (fx - (float) ix), ty = smooth (fy - (float) iy);
+        const auto v = [this] (int cx, int cy) { return values[(size_t) (cy * columns + cx)]; };
+        const auto top = v (ix, iy) + (v (ix + 1, iy) - v (ix, iy)) * tx;
+        const auto bottom = v (ix, iy + 1) + (v (ix + 1, iy + 1) - v (ix, iy + 1)) * tx;
+        return top + (bottom - top) * ty;
+    }
+
+private:
+    static float smooth (float t) { return t * t * (3.0f - 2.0f * t); }
+
+    float cell;
+    int columns, rows;
+    std::vector<float> values;
+};
+
+juce::uint8 clampChannel (float v)
+{
+    return (juce::uint8) juce::jlimit (0.0f, 255.0f, v);
+}
+
+void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random, float scale)
+{
+    const auto cols = image.getWidth (), rows = image.getHeight ();
+    const ValueNoise coarse (random, cols, rows, 34.0f * scale);
+    const ValueNoise fine (random, cols, rows, 7.0f * scale);
+
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int i = 0; i < rows; ++i)
+    {
+        for (int j = 0; j < cols; ++j)
+        {
+            const auto t = (float) j / (float) cols * 0.55f + (float) i / (float) rows * 0.45f;
+            const auto base =
+                t < 0.6f ? c[0].interpolatedWith (c[1], t / 0.6f) : c[1].interpolatedWith (c[2], (t - 0.6f) / 0.4f);
+            const auto l = 0.2f * (coarse.at ((float) j, (float) i) - 0.5f) +
+                           0.07f * (fine.at ((float) j, (float) i) - 0.5f) + 0.08f * (random.next () - 0.5f);
+
+            pixels.setPixelColour (j, i,
+                                   juce::Colour (clampChannel ((float) base.getRed () * (1.0f + l)),
+                                                 clampChannel ((float) base.getGreen () * (1.0f + l)),
+                                                 clampChannel ((float) base.getBlue () * (1.0f + 0.9f * l))));
+        }
+    }
+}
+
+void strokeSoft (juce::Graphics& g, const juce::Path& p, juce::Colour colour, float width)
+{
+    g.setColour (colour);
+    g.strokePath (p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+// A wavy vein across the face: a line at a random angle, bent by a sum of sines.
+juce::Path veinPath (StoneRandom& random, float w, float h, float& lengthOut)
+{
+    const juce::Point<float> centre (random.between (0.1f, 0.9f) * w, random.between (0.1f, 0.9f) * h);
+    const auto angle = random.between (-0.55f, 0.35f);
+    const auto length = random.between (0.45f, 1.1f) * w;
+    const juce::Point<float> dir (std::cos (angle), std::sin (angle));
+    const juce::Point<float> normal (-dir.y, dir.x);
+
+    float freq[3], amp[3], phase[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        freq[k] = random.between (1.0f, 4.0f) * (float) (k + 1);
+        amp[k] = random.between (0.01f, 0.05f) * h / (float) (k + 1);
+        phase[k] = random.between (0.0f, juce::MathConstants<float>::twoPi);
+    }
+
+    juce::Path p;
+    constexpr int steps = 64;
+    for (int s = 0; s <= steps; ++s)
+    {
+        const auto u = (float) s / (float) steps;
+        float offset = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            offset += amp[k] * std::sin (freq[k] * u * juce::MathConstants<float>::twoPi + phase[k]);
+        const auto pt = centre + dir * ((u - 0.5f) * length) + normal * offset;
+        if (s == 0)
+            p.startNewSubPath (pt);
+        else
+            p.lineTo (pt);
+    }
+    lengthOut = length;
+    return p;
+}
+
+void paintFigure (juce::Image& image, const FinishColours& c, StoneRandom& random, float scale)
+{
+    const auto w = (float) image.getWidth (), h = (float) image.getHeight ();
+    juce::Graphics g (image);
+
+    // Soft clouds of lighter stone.
+    for (int i = 0; i < 7; ++i)
+    {
+        const juce::Point<float> centre (random.next () * w, random.next () * h);
+        const auto radius = random.between (0.08f, 0.3f) * w;
+        const auto alpha = random.between (0.025f, 0.06f);
+        g.setGradientFill (juce::ColourGradient (c[3].withAlpha (alpha), centre, c[3].withAlpha (0.0f),
+                                                 centre.translated (radius, 0.0f), true));
+        g.saveState ();
+        g.addTransform (juce::AffineTransform::scale (1.0f, random.between (0.3f, 0.7f), centre.x, centre.y));
+        g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
+        g.restoreState ();
+    }
+
+    // Flow lines: the banding of the stone, bending around a few knots.
+    const juce::Point<float> knots[] = {
+        { 0.24f * w, 0.5f * h }, { 0.62f * w, 0.35f * h }, { 0.88f * w, 0.75f * h }, { 0.45f * w, 0.95f * h }
+    };
+    float swirl[4];
+    for (auto& s : swirl)
+        s = random.between (0.6f, 1.4f) * (random.hashed () < 0.5f ? -1.0f : 1.0f);
+    const auto grain = random.between (-0.35f, -0.1f);
+    const auto step = 3.0f * scale;
+    const auto reach = 0.18f * w;
+
+    for (int line = 0; line < 170; ++line)
+    {
+        juce::Point<float> p (random.between (-0.1f, 1.0f) * w, random.next () * h);
+        const auto steps = 30 + (int) (random.next () * 60.0f);
+        const auto colour = (random.hashed () < 0.7f ? c[3] : c[4]).withAlpha (random.between (0.018f, 0.05f));
+        const auto width = random.between (0.5f, 1.3f) * scale;
+
+        juce::Path path;
+        path.startNewSubPath (p);
+        for (int s = 0; s < steps; ++s)
+        {
+            juce::Point<float> v (std::cos (grain), std::sin (grain));
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto d = p - knots[k];
+                const auto falloff = reach * reach / (d.x * d.x + d.y * d.y + reach * reach);
+                v += juce::Point<float> (-d.y, d.x) / (std::sqrt (d.x * d.x + d.y * d.y) + 1.0f) * swirl[k] * falloff;
+            }
+            const auto len = std::sqrt (v.x * v.x + v.y * v.y);
+            if (len < 1.0e-4f)
+                break;
+            p += v * (step / len);
+            path.lineTo (p);
+        }
+        strokeSoft (g, path, colour, width);
+    }
+
+    // Veins: a faint halo under a thin bright core, some with a short branch.
+    const auto veins = 4 + (int) (random.next () * 3.0f);
+    for (int i = 0; i < veins; ++i)
+    {
+        float length = 0.0f;
+        const auto vein = veinPath (random, w, h, length);
+        const auto colour = random.hashed () < 0.6f ? c[3] : c[4];
+        const auto alpha = random.between (0.08f, 0.18f);
+        strokeSoft (g, vein, colour.withAlpha (alpha * 0.25f), random.between (3.0f, 7.0f) * scale);
+        strokeSoft (g, vein, colour.withAlpha (alpha), random.between (0.5f, 1.2f) * scale);
+
+        if (random.next () < 0.6f)
+        {
+            float branchLength = 0.0f;
+            auto branch = veinPath (random, w * 0.4f, h * 0.6f, branchLength);
+            const auto start = vein.getPointAlongPath (random.next () * length);
+            branch.applyTransform (juce::AffineTransform::translation (start - branch.getPointAlongPath (0.0f)));
+            strokeSoft (g, branch, colour.withAlpha (alpha * 0.7f), random.between (0.4f, 0.8f) * scale);
+        }
+    }
+
+    // A few larger glints where the polish catches the light.
+    for (int i = 0; i < 3; ++i)
+    {
+        const juce::Point<float> centre (random.next () * w, random.next () * h);
+        const auto radius = random.between (4.0f, 14.0f) * scale;
+        g.setGradientFill (juce::ColourGradient (c[3].withAlpha (random.between (0.05f, 0.1f)), centre,
+                                                 c[3].withAlpha (0.0f), centre.translated (radius, 0.0f), true));
+        g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
+    }
+}
+} // namespace
+
+juce::Image renderStone (float faceWidth, float faceHeight, float scale, Finish finish, juce::uint32 seed)
+{
+    const auto cols = juce::jmax (1, (int) std::round (faceWidth * scale));
+    const auto rows = juce::jmax (1, (int) std::round (faceHeight * scale));
+    juce::Image image (juce::Image::RGB, cols, rows, false);
+
+    const auto& c = finishColours (finish);
+    StoneRandom random (seed);
+    paintBase (image, c, random, scale);
+    paintFigure (image, c, random, scale);
+    return image;
+}
+
+juce::Image renderPlate (int width, int height, float scale, Finish finish, int variant, juce::Point<float> sheenCentre,
+                         float cut)
+{
+    const auto imageWidth = juce::jmax (1, (int) std::round ((float) (width + 2 * plateMargin) * scale));
+    const auto imageHeight = juce::jmax (1, (int) std::round ((float) (height + 2 * plateMargin) * scale));
+    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true);
+
+    const auto& c = finishColours (finish);
+    const auto W = (float) width / designToPixels, H = (float) height / designToPixels;
+    const auto pixelsPerUnit = scale * designToPixels;
+    const auto seed = (juce::uint32) 1234567u - (juce::uint32) variant * 1640531535u;
+
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::translation (designMargin, designMargin).scaled (pixelsPerUnit));
+
+    const auto outline = chamferedRect ({ 0.0f, 0.0f, W, H }, cut);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}).drawForPath (g, outline);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 })
+        .drawForPath (g, chamferedRect ({ 4.0f, 8.0f, W - 8.0f, H - 8.0f }, cut));
+
+    juce::ColourGradient body (c[5], 0.0f, 0.0f, c[8], 0.35f * W, 1.4f * H, false);
+    body.addColour (0.22, c[6]);
+    body.addColour (0.7, c[7]);
+    g.setGradientFill (body);
+    g.fillPath (outline);
+
+    const auto facet = [&g] (juce::Colour colour, std::initializer_list<juce::Point<float>> corners)
+    {
+        juce::Path p;
+        for (auto pt : corners)
+            p.isEmpty () ? p.startNewSubPath (pt) : p.lineTo (pt);
+        p.closeSubPath ();
+        g.setColour (colour);
+        g.fillPath (p);
+    };
+    constexpr float d = 2.5f;
+    facet (c[3].withAlpha (0.55f), { { 0, cut }, { cut, 0 }, { cut + d, d }, { d, cut + d } });
+    facet (c[3].withAlpha (0.22f), { { W - cut, 0 }, { W, cut }, { W - d, cut + d }, { W - cut - d, d } });
+    facet (juce::Colours::black.withAlpha (0.35f),
+           { { 0, H - cut }, { cut, H }, { cut + d, H - d }, { d, H - cut - d } });
+    facet (juce::Colours::black.withAlpha (0.6f),
+           { { W, H - cut }, { W - cut, H }, { W - cut - d, H - d }, { W - d, H - cut - d } });
+
+    const juce::Rectangle<float> face (3.0f, 3.0f, juce::jmax (W - 6.0f, 0.0f), juce::jmax (H - 6.0f, 0.0f));
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (chamferedRect (face, cut - 1.0f));
+
+        // The stone goes down pixel for pixel: its origin is rounded to a device pixel.
+        const auto stone = renderStone (face.getWidth (), face.getHeight (), pixelsPerUnit, finish, seed);
+        const auto originX = std::round ((designMargin + face.getX ()) * pixelsPerUnit) / pixelsPerUnit - designMargin;
+        const auto originY = std::round ((designMargin + face.getY ()) * pixelsPerUnit) / pixelsPerUnit - designMargin;
+        g.drawImageTransformed (stone,
+                                juce::AffineTransform::scale (1.0f / pixelsPerUnit).translated (originX, originY));
+
+        const auto fw = face.getWidth (), fh = face.getHeight ();
+        juce::ColourGradient light (c[3].withAlpha (0.1f), 3.0f, 3.0f, c[3].withAlpha (0.0f), 0.55f * fw + 3.0f,
+                                    fh + 3.0f, false);
+        light.addColour (0.3, c[3].withAlpha (0.02f));
+        g.setGradientFill (light);
+        g.fillRect (face);
+
+        g.setGradientFill (juce::ColourGradient (c[3].withAlpha (0.12f), 0.2f * fw + 3.0f, 3.0f - 0.4f * fh,
+                                                 c[3].withAlpha (0.0f), 0.2f * fw + 3.0f + 0.5f * fw, 3.0f - 0.4f * fh,
+                                                 true));
+        g.fillRect (face);
+
+        if (finish == Finish::black)
+        {
+            const auto clear = juce::Colours::white.withAlpha (0.0f);
+            juce::ColourGradient glint (clear, 3.0f, 3.0f, clear, fw + 3.0f, fh + 3.0f, false);
+            glint.addColour (0.18, clear);
+            glint.addColour (0.26, juce::Colours::white.withAlpha (0.045f));
+            glint.addColour (0.3, clear);
+            g.setGradientFill (glint);
+            g.fillRect (face);
+        }
+
+        juce::ColourGradient shade (juce::Colours::black.withAlpha (0.0f), 0.0f, 3.0f,
+                                    juce::Colours::black.withAlpha (0.35f), 0.0f, fh + 3.0f, false);
+        shade.addColour (0.6, juce::Colours::black.withAlpha (0.05f));
+        g.setGradientFill (shade);
+        g.fillRect (face);
+
+        const auto sheen = sheenCentre / designToPixels;
+        {
+            juce::Graphics::ScopedSaveState squash (g);
+            g.addTransform (juce::AffineTransform::scale (1.0f, 0.6f, sheen.x, sheen.y));
+            juce::ColourGradient glow (juce::Colours::white.withAlpha (0.17f), sheen,
+                                       juce::Colours::white.withAlpha (0.0f), sheen.translated (250.0f, 0.0f), true);
+            glow.addColour (0.35, juce::Colours::white.withAlpha (0.085f));
+            glow.addColour (0.7, juce::Colours::white.withAlpha (0.015f));
+            g.setGradientFill (glow);
+            g.fillEllipse (juce::Rectangle<float> (500.0f, 500.0f).withCentre (sheen));
+        }
+
+        g.setColour (juce::Colours::black.withAlpha (0.7f));
+        g.strokePath (chamferedRect ({ 3.5f, 3.5f, fw - 1.0f, fh - 1.0f }, cut - 1.0f), juce::PathStrokeType (1.0f));
+
+        g.setColour (c[3].withAlpha (0.22f));
+        g.drawLine (cut + 3.0f, 4.5f, W - 3.0f - cut, 4.5f, 1.0f);
+    }
+
+    const juce::Point<float> screws[] = {
+        { 14.0f, 14.0f }, { W - 14.0f, 14.0f }, { 14.0f, H - 14.0f }, { W - 14.0f, H - 14.0f }
+    };
+    for (int i = 0; i < 4; ++i)
+        drawScrew (g, screws[i], i, c);
+
+    return image;
+}
+
+void drawPlate (PlateCache& cache, juce::Graphics& g, juce::Component& owner, juce::Rectangle<int> bounds,
+                Finish finish, int variant)
+{
+    if (bounds.isEmpty ())
+        return;
+
+    const auto s = renderScaleFor (g, owner, 2.0f, 4.0f);
+    const bool stale = cache.image.isNull () || cache.width != bounds.getWidth () ||
+                       cache.height != bounds.getHeight () || std::abs (s - cache.scale) > 0.01f ||
+                       cache.finish != (int) finish || cache.variant != variant;
+    if (stale)
+    {
+        const auto cut = bounds.getHeight () < 120 ? 12.0f : 18.0f;
+        cache.image = renderPlate (bounds.getWidth (), bounds.getHeight (), s, finish, variant,
+                                   { 0.3f * (float) bounds.getWidth (), 6.4f }, cut);
+        cache.width = bounds.getWidth ();
+        cache.height = bounds.getHeight ();
+        cache.scale = s;
+        cache.finish = (int) finish;
+        cache.variant = variant;
+    }
+
+    g.drawImageTransformed (
+        cache.image, juce::AffineTransform::scale (1.0f / cache.scale)
+                         .translated ((float) (bounds.getX () - plateMargin), (float) (bounds.getY () - plateMargin)));
+}
+
+} // namespace vexel::onyx
