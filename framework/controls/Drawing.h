@@ -21,7 +21,7 @@ void drawIcon (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float>
     scale they had when the resize began and are rendered again once it settles. */
 struct LiveResizeScale
 {
-    virtual ~LiveResizeScale () = default;
+    virtual ~LiveResizeScale() = default;
 
     bool liveResizing = false;
     float frozenRenderScale = 0.0f;

@@ -58,21 +58,21 @@ class TabularTypeface final : public juce::Typeface
 {
 public:
     TabularTypeface (juce::Typeface::Ptr source, float digitCell)
-        : juce::Typeface (source->getName (), source->getStyle ()), inner (std::move (source)), cell (digitCell)
+        : juce::Typeface (source->getName(), source->getStyle()), inner (std::move (source)), cell (digitCell)
     {
     }
 
-    float getAscent () const override { return inner->getAscent (); }
-    float getDescent () const override { return inner->getDescent (); }
-    float getHeightToPointsFactor () const override { return inner->getHeightToPointsFactor (); }
-    bool isHinted () const override { return inner->isHinted (); }
+    float getAscent() const override { return inner->getAscent(); }
+    float getDescent() const override { return inner->getDescent(); }
+    float getHeightToPointsFactor() const override { return inner->getHeightToPointsFactor(); }
+    bool isHinted() const override { return inner->isHinted(); }
 
     float getStringWidth (const juce::String& text) override
     {
         juce::Array<int> glyphs;
         juce::Array<float> offsets;
         getGlyphPositions (text, glyphs, offsets);
-        return offsets.isEmpty () ? 0.0f : offsets.getLast ();
+        return offsets.isEmpty() ? 0.0f : offsets.getLast();
     }
 
     void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& offsets) override
@@ -81,8 +81,8 @@ public:
         juce::Array<float> innerOffsets;
         inner->getGlyphPositions (text, innerGlyphs, innerOffsets);
 
-        const auto numChars = text.length ();
-        if (innerGlyphs.size () != numChars || innerOffsets.size () != numChars + 1)
+        const auto numChars = text.length();
+        if (innerGlyphs.size() != numChars || innerOffsets.size() != numChars + 1)
         {
             glyphs.addArray (innerGlyphs);
             offsets.addArray (innerOffsets);
@@ -90,11 +90,11 @@ public:
         }
 
         float x = 0.0f;
-        auto chars = text.getCharPointer ();
+        auto chars = text.getCharPointer();
         offsets.add (0.0f);
         for (int i = 0; i < numChars; ++i)
         {
-            const auto c = chars.getAndAdvance ();
+            const auto c = chars.getAndAdvance();
             const auto advance = innerOffsets[i + 1] - innerOffsets[i];
             glyphs.add (innerGlyphs[i]);
 
@@ -102,7 +102,7 @@ public:
             {
                 // Centre the digit in its cell by moving its start; the previous glyph's end moves along.
                 const auto pad = (cell - advance) * 0.5f;
-                offsets.set (offsets.size () - 1, x + pad);
+                offsets.set (offsets.size() - 1, x + pad);
                 x += cell;
                 offsets.add (x);
             }
@@ -128,7 +128,7 @@ private:
 
 juce::Typeface::Ptr makeTabular (const juce::Typeface::Ptr& source)
 {
-    float narrowest = std::numeric_limits<float>::max (), widest = 0.0f;
+    float narrowest = std::numeric_limits<float>::max(), widest = 0.0f;
     for (char c = '0'; c <= '9'; ++c)
     {
         const auto w = source->getStringWidth (juce::String::charToString (c));
@@ -144,20 +144,20 @@ juce::Typeface::Ptr makeTabular (const juce::Typeface::Ptr& source)
 
 juce::Font fromCache (EmbeddedFont font, float height, bool tabular = false)
 {
-    return makeFont (FontCache::getInstance ()->get (font, tabular), height);
+    return makeFont (FontCache::getInstance()->get (font, tabular), height);
 }
 
-bool onyx ()
+bool onyx()
 {
-    return currentPalette ().skin == Skin::onyx;
+    return currentPalette().skin == Skin::onyx;
 }
 } // namespace
 
 JUCE_IMPLEMENT_SINGLETON (FontCache)
 
-FontCache::~FontCache ()
+FontCache::~FontCache()
 {
-    clearSingletonInstance ();
+    clearSingletonInstance();
 }
 
 juce::Typeface::Ptr FontCache::get (EmbeddedFont font, bool tabular)
@@ -211,19 +211,19 @@ juce::Font graffitiFont (float height, bool display)
 
 juce::Font textFont (float height, int weight)
 {
-    return onyx () ? interFont (height, weight) : geistFont (height * 1.12f, weight, false);
+    return onyx() ? interFont (height, weight) : geistFont (height * 1.12f, weight, false);
 }
 
 juce::Font labelFont (float height, int weight)
 {
-    return onyx () ? condensedFont (height, weight, false) : geistFont (height * 1.12f, weight, false);
+    return onyx() ? condensedFont (height, weight, false) : geistFont (height * 1.12f, weight, false);
 }
 
 juce::Font readoutFont (float height, int weight)
 {
     if (height < 13.0f)
         height = juce::jmax (height + 1.0f, 11.0f);
-    return onyx () ? condensedFont (height, weight, true) : geistFont (height * 1.08f, weight, true);
+    return onyx() ? condensedFont (height, weight, true) : geistFont (height * 1.08f, weight, true);
 }
 
 juce::Font weightedFont (float height, float cssWeight)
@@ -233,7 +233,7 @@ juce::Font weightedFont (float height, float cssWeight)
                       : cssWeight < 650.0f ? 2
                       : cssWeight < 750.0f ? 3
                                            : 4;
-    if (onyx ())
+    if (onyx())
         return condensedFont (height, index, false);
 
     auto f = geistFont (height * 1.12f, index, false);

@@ -31,7 +31,7 @@ enum class EmbeddedFont
 class FontCache : private juce::DeletedAtShutdown
 {
 public:
-    ~FontCache () override;
+    ~FontCache() override;
 
     /** The typeface; with tabular, one whose digits advance by equal cells. */
     juce::Typeface::Ptr get (EmbeddedFont font, bool tabular = false);
@@ -39,7 +39,7 @@ public:
     JUCE_DECLARE_SINGLETON_SINGLETHREADED (FontCache, false)
 
 private:
-    FontCache () = default;
+    FontCache() = default;
 
     std::array<juce::Typeface::Ptr, (size_t) EmbeddedFont::count> plain, tabularFaces;
 };

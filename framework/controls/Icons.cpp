@@ -20,7 +20,7 @@ juce::Path polyline (std::initializer_list<juce::Point<float>> points)
 }
 } // namespace
 
-juce::Path power ()
+juce::Path power()
 {
     juce::Path p;
     // Angles from twelve o'clock, clockwise: the arc opens at the top for the stem.
@@ -31,17 +31,17 @@ juce::Path power ()
     return p;
 }
 
-juce::Path previous ()
+juce::Path previous()
 {
     return polyline ({ { 15, 5 }, { 8, 12 }, { 15, 19 } });
 }
 
-juce::Path next ()
+juce::Path next()
 {
     return polyline ({ { 9, 5 }, { 16, 12 }, { 9, 19 } });
 }
 
-juce::Path save ()
+juce::Path save()
 {
     auto p = polyline ({ { 12, 4 }, { 12, 15 } });
     p.addPath (polyline ({ { 7.5f, 10.5f }, { 12, 15 }, { 16.5f, 10.5f } }));
@@ -49,7 +49,7 @@ juce::Path save ()
     return p;
 }
 
-juce::Path undo ()
+juce::Path undo()
 {
     auto p = polyline ({ { 9, 5 }, { 4, 10 }, { 9, 15 } });
     p.startNewSubPath (4, 10);
@@ -60,21 +60,21 @@ juce::Path undo ()
     return p;
 }
 
-juce::Path redo ()
+juce::Path redo()
 {
-    auto p = undo ();
+    auto p = undo();
     p.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f).translated (24.0f, 0.0f));
     return p;
 }
 
-juce::Path copy ()
+juce::Path copy()
 {
     auto p = polyline ({ { 4, 12 }, { 19, 12 } });
     p.addPath (polyline ({ { 14, 7 }, { 19, 12 }, { 14, 17 } }));
     return p;
 }
 
-juce::Path settings ()
+juce::Path settings()
 {
     juce::Path p;
     for (auto y : { 7.0f, 12.0f, 17.0f })

@@ -11,10 +11,10 @@ namespace vexel
 class LookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    LookAndFeel ();
+    LookAndFeel();
 
     /** Copies the current palette into JUCE's colour scheme and colour ids. */
-    void refreshColours ();
+    void refreshColours();
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
@@ -27,9 +27,9 @@ public:
 
     void drawAlertBox (juce::Graphics& g, juce::AlertWindow& window, const juce::Rectangle<int>& textArea,
                        juce::TextLayout& layout) override;
-    juce::Font getAlertWindowTitleFont () override;
-    juce::Font getAlertWindowMessageFont () override;
-    juce::Font getAlertWindowFont () override;
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
 
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
@@ -38,10 +38,10 @@ public:
                             const juce::Colour* textColour) override;
     void drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
                                      const juce::String& sectionName) override;
-    juce::Font getPopupMenuFont () override;
+    juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
-    int getPopupMenuBorderSize () override;
+    int getPopupMenuBorderSize() override;
 
     void drawCornerResizer (juce::Graphics& g, int width, int height, bool isMouseOver, bool isMouseDragging) override;
 
@@ -50,10 +50,10 @@ public:
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 
     /** The font of a ticked popup-menu row; row widths are measured in it so that ticking never clips. */
-    static juce::Font tickedMenuFont ();
+    static juce::Font tickedMenuFont();
 
     /** The tooltip's font. */
-    static juce::Font tooltipFont ();
+    static juce::Font tooltipFont();
 };
 
 } // namespace vexel

@@ -2,6 +2,7 @@
 
 #include "framework/controls/Drawing.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -19,16 +20,16 @@ public:
     explicit StoneRandom (juce::uint32 seed) : state (seed) {}
 
     // Linear congruential step; the top 24 bits give the fraction.
-    float next ()
+    float next()
     {
         state = state * 1664525u + 1013904223u;
         return (float) (state >> 8) / 16777216.0f;
     }
 
-    float between (float low, float high) { return low + (high - low) * next (); }
+    float between (float low, float high) { return low + (high - low) * next(); }
 
     // A second, decorrelated draw from the same state for values that must not line up with next().
-    float hashed ()
+    float hashed()
     {
         auto h = state * 2654435761u;
         h ^= h >> 15;
@@ -51,18 +52,34 @@ public:
     {
         values.resize ((size_t) (columns * rows));
         for (auto& v : values)
-            v = random.next ();
+            v = random.next();
+
+        // The horizontal cell and weight of every pixel column, worked out once.
+        for (int x = 0; x < width; ++x)
+        {
+            const auto fx = (float) x / cell;
+            cellOfColumn.push_back ((int) fx);
+            weightOfColumn.push_back (smooth (fx - std::floor (fx)));
+        }
     }
 
-    float at (float x, float y) const
+    /** One row of noise values, one per pixel column. */
+    void sampleRow (int y, float* out) const
     {
-        const auto fx = x / cell, fy = y / cell;
-        const auto ix = (int) fx, iy = (int) fy;
-        const auto tx = smooth (fx - (float) ix), ty = smooth (fy - (float) iy);
-        const auto v = [this] (int cx, int cy) { return values[(size_t) (cy * columns + cx)]; };
-        const auto top = v (ix, iy) + (v (ix + 1, iy) - v (ix, iy)) * tx;
-        const auto bottom = v (ix, iy + 1) + (v (ix + 1, iy + 1) - v (ix, iy + 1)) * tx;
-        return top + (bottom - top) * ty;
+        const auto fy = (float) y / cell;
+        const auto iy = (int) fy;
+        const auto ty = smooth (fy - (float) iy);
+        const auto* top = values.data() + (size_t) (iy * columns);
+        const auto* bottom = top + columns;
+
+        for (size_t x = 0; x < cellOfColumn.size(); ++x)
+        {
+            const auto ix = (size_t) cellOfColumn[x];
+            const auto tx = weightOfColumn[x];
+            const auto upper = top[ix] + (top[ix + 1] - top[ix]) * tx;
+            const auto lower = bottom[ix] + (bottom[ix + 1] - bottom[ix]) * tx;
+            out[x] = upper + (lower - upper) * ty;
+        }
     }
 
 private:
@@ -71,6 +88,8 @@ private:
     float cell;
     int columns, rows;
     std::vector<float> values;
+    std::vector<int> cellOfColumn;
+    std::vector<float> weightOfColumn;
 };
 
 juce::uint8 clampChannel (float v)
@@ -78,27 +97,168 @@ juce::uint8 clampChannel (float v)
     return (juce::uint8) juce::jlimit (0.0f, 255.0f, v);
 }
 
+// Light added to the stone by the flow lines, accumulated per pixel before it is composited.
+class FlowLayer
+{
+public:
+    FlowLayer (int w, int h) : width (w), height (h), light ((size_t) (w * h), 0.0f), blue ((size_t) (w * h), 0.0f) {}
+
+    // An antialiased line of the given alpha per pixel of length, laid down as bilinear splats.
+    void addLine (bool toBlue, juce::Point<float> from, juce::Point<float> to, float alpha)
+    {
+        auto& buffer = toBlue ? blue : light;
+        const auto length = from.getDistanceFrom (to);
+        const auto samples = juce::jmax (1, (int) std::ceil (length * 2.0f));
+        const auto weight = alpha * length / (float) samples;
+        for (int k = 0; k < samples; ++k)
+        {
+            const auto p = from + (to - from) * (((float) k + 0.5f) / (float) samples);
+            splat (buffer, p.x - 0.5f, p.y - 0.5f, weight);
+        }
+    }
+
+    // A soft elliptical spot of light, fading linearly from alpha at the centre to nothing at its rim.
+    void addSpot (juce::Point<float> centre, float radiusX, float radiusY, float alpha)
+    {
+        const auto x0 = juce::jmax (0, (int) (centre.x - radiusX)),
+                   x1 = juce::jmin (width - 1, (int) (centre.x + radiusX));
+        const auto y0 = juce::jmax (0, (int) (centre.y - radiusY)),
+                   y1 = juce::jmin (height - 1, (int) (centre.y + radiusY));
+        for (int y = y0; y <= y1; ++y)
+        {
+            const auto dy = ((float) y + 0.5f - centre.y) / radiusY;
+            for (int x = x0; x <= x1; ++x)
+            {
+                const auto dx = ((float) x + 0.5f - centre.x) / radiusX;
+                const auto d = std::sqrt (dx * dx + dy * dy);
+                if (d < 1.0f)
+                    light[(size_t) (y * width + x)] += alpha * (1.0f - d);
+            }
+        }
+    }
+
+    float lightAt (size_t index) const { return light[index]; }
+    float blueAt (size_t index) const { return blue[index]; }
+
+private:
+    void splat (std::vector<float>& buffer, float x, float y, float weight)
+    {
+        const auto x0 = (int) std::floor (x), y0 = (int) std::floor (y);
+        const auto fx = x - (float) x0, fy = y - (float) y0;
+        const auto add = [&] (int px, int py, float w)
+        {
+            if (px >= 0 && py >= 0 && px < width && py < height)
+                buffer[(size_t) (py * width + px)] += w;
+        };
+        add (x0, y0, weight * (1.0f - fx) * (1.0f - fy));
+        add (x0 + 1, y0, weight * fx * (1.0f - fy));
+        add (x0, y0 + 1, weight * (1.0f - fx) * fy);
+        add (x0 + 1, y0 + 1, weight * fx * fy);
+    }
+
+    int width, height;
+    std::vector<float> light, blue;
+};
+
+// Flow lines: the banding of the stone, bending around four knots.
+void traceFlowLines (FlowLayer& flow, StoneRandom& random, float w, float h, float scale)
+{
+    const juce::Point<float> knots[] = {
+        { 0.24f * w, 0.5f * h }, { 0.62f * w, 0.35f * h }, { 0.88f * w, 0.75f * h }, { 0.45f * w, 0.95f * h }
+    };
+    float swirl[4];
+    for (auto& s : swirl)
+        s = random.between (0.6f, 1.4f) * (random.hashed() < 0.5f ? -1.0f : 1.0f);
+    const auto grain = random.between (-0.35f, -0.1f);
+    const auto step = 3.0f * scale;
+    const auto reach = 0.18f * w;
+
+    for (int line = 0; line < 170; ++line)
+    {
+        juce::Point<float> p (random.between (-0.1f, 1.0f) * w, random.next() * h);
+        const auto steps = 30 + (int) (random.next() * 60.0f);
+        const auto toBlue = random.hashed() >= 0.7f;
+        const auto alpha = random.between (0.018f, 0.05f) * random.between (0.5f, 1.3f);
+
+        for (int s = 0; s < steps; ++s)
+        {
+            juce::Point<float> v (std::cos (grain), std::sin (grain));
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto d = p - knots[k];
+                const auto distanceSquared = d.x * d.x + d.y * d.y;
+                const auto falloff = reach * reach / (distanceSquared + reach * reach);
+                v += juce::Point<float> (-d.y, d.x) / (std::sqrt (distanceSquared) + 1.0f) * swirl[k] * falloff;
+            }
+            const auto len = std::sqrt (v.x * v.x + v.y * v.y);
+            if (len < 1.0e-4f)
+                break;
+            const auto next = p + v * (step / len);
+            flow.addLine (toBlue, p, next, alpha);
+            p = next;
+        }
+    }
+}
+
 void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random, float scale)
 {
-    const auto cols = image.getWidth (), rows = image.getHeight ();
+    const auto cols = image.getWidth(), rows = image.getHeight();
     const ValueNoise coarse (random, cols, rows, 34.0f * scale);
     const ValueNoise fine (random, cols, rows, 7.0f * scale);
 
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    FlowLayer flow (cols, rows);
+    const auto w = (float) cols, h = (float) rows;
+
+    // Soft clouds of lighter stone.
+    for (int i = 0; i < 7; ++i)
+    {
+        const juce::Point<float> centre (random.next() * w, random.next() * h);
+        const auto radius = random.between (0.08f, 0.3f) * w;
+        const auto alpha = random.between (0.025f, 0.06f);
+        flow.addSpot (centre, radius, radius * random.between (0.3f, 0.7f), alpha);
+    }
+
+    traceFlowLines (flow, random, w, h, scale);
+
+    // The base tone depends on the diagonal position only: a table of it.
+    constexpr int steps = 512;
+    std::array<std::array<float, 3>, steps + 1> tones;
+    for (int k = 0; k <= steps; ++k)
+    {
+        const auto t = (float) k / (float) steps;
+        const auto tone =
+            t < 0.6f ? c[0].interpolatedWith (c[1], t / 0.6f) : c[1].interpolatedWith (c[2], (t - 0.6f) / 0.4f);
+        tones[(size_t) k] = { (float) tone.getRed(), (float) tone.getGreen(), (float) tone.getBlue() };
+    }
+    const float light[] = { (float) c[3].getRed(), (float) c[3].getGreen(), (float) c[3].getBlue() };
+    const float blue[] = { (float) c[4].getRed(), (float) c[4].getGreen(), (float) c[4].getBlue() };
+
+    std::vector<float> coarseRow ((size_t) cols), fineRow ((size_t) cols);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int i = 0; i < rows; ++i)
     {
+        coarse.sampleRow (i, coarseRow.data());
+        fine.sampleRow (i, fineRow.data());
+        const auto rowPart = (float) i / (float) rows * 0.45f;
+
         for (int j = 0; j < cols; ++j)
         {
-            const auto t = (float) j / (float) cols * 0.55f + (float) i / (float) rows * 0.45f;
-            const auto base =
-                t < 0.6f ? c[0].interpolatedWith (c[1], t / 0.6f) : c[1].interpolatedWith (c[2], (t - 0.6f) / 0.4f);
-            const auto l = 0.2f * (coarse.at ((float) j, (float) i) - 0.5f) +
-                           0.07f * (fine.at ((float) j, (float) i) - 0.5f) + 0.08f * (random.next () - 0.5f);
+            const auto t = (float) j / (float) cols * 0.55f + rowPart;
+            const auto& tone = tones[(size_t) juce::jlimit (0, steps, (int) (t * (float) steps + 0.5f))];
+            const auto l = 0.2f * (coarseRow[(size_t) j] - 0.5f) + 0.07f * (fineRow[(size_t) j] - 0.5f) +
+                           0.08f * (random.next() - 0.5f);
 
-            pixels.setPixelColour (j, i,
-                                   juce::Colour (clampChannel ((float) base.getRed () * (1.0f + l)),
-                                                 clampChannel ((float) base.getGreen () * (1.0f + l)),
-                                                 clampChannel ((float) base.getBlue () * (1.0f + 0.9f * l))));
+            float rgb[] = { tone[0] * (1.0f + l), tone[1] * (1.0f + l), tone[2] * (1.0f + 0.9f * l) };
+            const auto index = (size_t) (i * cols + j);
+            const auto a = juce::jmin (flow.lightAt (index), 1.0f), b = juce::jmin (flow.blueAt (index), 1.0f);
+            for (int k = 0; k < 3; ++k)
+            {
+                rgb[k] += (light[k] - rgb[k]) * a;
+                rgb[k] += (blue[k] - rgb[k]) * b;
+            }
+
+            auto* pixel = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (j, i));
+            pixel->setARGB (255, clampChannel (rgb[0]), clampChannel (rgb[1]), clampChannel (rgb[2]));
         }
     }
 }
@@ -146,77 +306,25 @@ juce::Path veinPath (StoneRandom& random, float w, float h, float& lengthOut)
 
 void paintFigure (juce::Image& image, const FinishColours& c, StoneRandom& random, float scale)
 {
-    const auto w = (float) image.getWidth (), h = (float) image.getHeight ();
+    const auto w = (float) image.getWidth(), h = (float) image.getHeight();
     juce::Graphics g (image);
 
-    // Soft clouds of lighter stone.
-    for (int i = 0; i < 7; ++i)
-    {
-        const juce::Point<float> centre (random.next () * w, random.next () * h);
-        const auto radius = random.between (0.08f, 0.3f) * w;
-        const auto alpha = random.between (0.025f, 0.06f);
-        g.setGradientFill (juce::ColourGradient (c[3].withAlpha (alpha), centre, c[3].withAlpha (0.0f),
-                                                 centre.translated (radius, 0.0f), true));
-        g.saveState ();
-        g.addTransform (juce::AffineTransform::scale (1.0f, random.between (0.3f, 0.7f), centre.x, centre.y));
-        g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
-        g.restoreState ();
-    }
-
-    // Flow lines: the banding of the stone, bending around a few knots.
-    const juce::Point<float> knots[] = {
-        { 0.24f * w, 0.5f * h }, { 0.62f * w, 0.35f * h }, { 0.88f * w, 0.75f * h }, { 0.45f * w, 0.95f * h }
-    };
-    float swirl[4];
-    for (auto& s : swirl)
-        s = random.between (0.6f, 1.4f) * (random.hashed () < 0.5f ? -1.0f : 1.0f);
-    const auto grain = random.between (-0.35f, -0.1f);
-    const auto step = 3.0f * scale;
-    const auto reach = 0.18f * w;
-
-    for (int line = 0; line < 170; ++line)
-    {
-        juce::Point<float> p (random.between (-0.1f, 1.0f) * w, random.next () * h);
-        const auto steps = 30 + (int) (random.next () * 60.0f);
-        const auto colour = (random.hashed () < 0.7f ? c[3] : c[4]).withAlpha (random.between (0.018f, 0.05f));
-        const auto width = random.between (0.5f, 1.3f) * scale;
-
-        juce::Path path;
-        path.startNewSubPath (p);
-        for (int s = 0; s < steps; ++s)
-        {
-            juce::Point<float> v (std::cos (grain), std::sin (grain));
-            for (int k = 0; k < 4; ++k)
-            {
-                const auto d = p - knots[k];
-                const auto falloff = reach * reach / (d.x * d.x + d.y * d.y + reach * reach);
-                v += juce::Point<float> (-d.y, d.x) / (std::sqrt (d.x * d.x + d.y * d.y) + 1.0f) * swirl[k] * falloff;
-            }
-            const auto len = std::sqrt (v.x * v.x + v.y * v.y);
-            if (len < 1.0e-4f)
-                break;
-            p += v * (step / len);
-            path.lineTo (p);
-        }
-        strokeSoft (g, path, colour, width);
-    }
-
     // Veins: a faint halo under a thin bright core, some with a short branch.
-    const auto veins = 4 + (int) (random.next () * 3.0f);
+    const auto veins = 4 + (int) (random.next() * 3.0f);
     for (int i = 0; i < veins; ++i)
     {
         float length = 0.0f;
         const auto vein = veinPath (random, w, h, length);
-        const auto colour = random.hashed () < 0.6f ? c[3] : c[4];
+        const auto colour = random.hashed() < 0.6f ? c[3] : c[4];
         const auto alpha = random.between (0.08f, 0.18f);
         strokeSoft (g, vein, colour.withAlpha (alpha * 0.25f), random.between (3.0f, 7.0f) * scale);
         strokeSoft (g, vein, colour.withAlpha (alpha), random.between (0.5f, 1.2f) * scale);
 
-        if (random.next () < 0.6f)
+        if (random.next() < 0.6f)
         {
             float branchLength = 0.0f;
             auto branch = veinPath (random, w * 0.4f, h * 0.6f, branchLength);
-            const auto start = vein.getPointAlongPath (random.next () * length);
+            const auto start = vein.getPointAlongPath (random.next() * length);
             branch.applyTransform (juce::AffineTransform::translation (start - branch.getPointAlongPath (0.0f)));
             strokeSoft (g, branch, colour.withAlpha (alpha * 0.7f), random.between (0.4f, 0.8f) * scale);
         }
@@ -225,12 +333,118 @@ void paintFigure (juce::Image& image, const FinishColours& c, StoneRandom& rando
     // A few larger glints where the polish catches the light.
     for (int i = 0; i < 3; ++i)
     {
-        const juce::Point<float> centre (random.next () * w, random.next () * h);
+        const juce::Point<float> centre (random.next() * w, random.next() * h);
         const auto radius = random.between (4.0f, 14.0f) * scale;
         g.setGradientFill (juce::ColourGradient (c[3].withAlpha (random.between (0.05f, 0.1f)), centre,
                                                  c[3].withAlpha (0.0f), centre.translated (radius, 0.0f), true));
         g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
     }
+}
+
+// One running box blur of width 2 * half + 1 along a line of n values, spaced by stride, zero outside.
+void boxBlur (juce::uint8* data, int n, int stride, int half, std::vector<int>& scratch)
+{
+    scratch.assign ((size_t) n, 0);
+    for (int k = 0; k < n; ++k)
+        scratch[(size_t) k] = data[k * stride];
+
+    // Dividing by the width as a 16-bit fixed-point multiplication.
+    const auto reciprocal = 65536 / (2 * half + 1);
+    int sum = 0;
+    for (int k = 0; k < juce::jmin (half, n); ++k)
+        sum += scratch[(size_t) k];
+
+    for (int k = 0; k < n; ++k)
+    {
+        if (k + half < n)
+            sum += scratch[(size_t) (k + half)];
+        if (k - half - 1 >= 0)
+            sum -= scratch[(size_t) (k - half - 1)];
+        data[k * stride] = (juce::uint8) ((sum * reciprocal + 32768) >> 16);
+    }
+}
+
+// The same running box blur down every column at once, walking the rows in memory order.
+void boxBlurColumns (const juce::Image::BitmapData& bits, int half)
+{
+    const auto w = bits.width, h = bits.height;
+    const auto reciprocal = 65536 / (2 * half + 1);
+    std::vector<juce::uint8> source ((size_t) (w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            source[(size_t) (y * w + x)] = *bits.getPixelPointer (x, y);
+
+    std::vector<int> sums ((size_t) w, 0);
+    const auto row = [&] (int y) { return source.data() + (size_t) (y * w); };
+    for (int y = 0; y < juce::jmin (half, h); ++y)
+        for (int x = 0; x < w; ++x)
+            sums[(size_t) x] += row (y)[x];
+
+    for (int y = 0; y < h; ++y)
+    {
+        if (y + half < h)
+            for (int x = 0; x < w; ++x)
+                sums[(size_t) x] += row (y + half)[x];
+        if (y - half - 1 >= 0)
+            for (int x = 0; x < w; ++x)
+                sums[(size_t) x] -= row (y - half - 1)[x];
+
+        auto* out = bits.getLinePointer (y);
+        for (int x = 0; x < w; ++x)
+            out[x * bits.pixelStride] = (juce::uint8) ((sums[(size_t) x] * reciprocal + 32768) >> 16);
+    }
+}
+
+// JUCE's DropShadow repeats a three-tap blur 2 x radius times, far too slow for a plate-sized shape.
+// Three running box blurs of the same spread (variance 4 x radius / 3) look alike and cost little.
+// The shadow is given in design units and drawn through toPixels into a context in device pixels,
+// so that neither the blur nor the blit has to resample.
+void drawSoftShadow (juce::Graphics& g, const juce::AffineTransform& toPixels, const juce::Path& designPath,
+                     juce::Colour colour, int radius, juce::Point<float> designOffset)
+{
+    // A blur this wide hides any detail finer than a design unit, so the mask is never finer than that.
+    const auto pixelScale = std::sqrt (std::abs (toPixels.getDeterminant()));
+    const auto maskScale = juce::jmin (pixelScale, 1.0f);
+    const auto toMask = toPixels.scaled (maskScale / pixelScale);
+
+    auto path = designPath;
+    path.applyTransform (toMask);
+    const auto offset = (designOffset * maskScale).roundToInt();
+    const auto spread = (float) radius * maskScale;
+
+    const auto area = (path.getBounds().getSmallestIntegerContainer() + offset).expanded ((int) std::ceil (spread) + 1);
+    if (area.getWidth() <= 2 || area.getHeight() <= 2)
+        return;
+
+    juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics mg (mask);
+        mg.setColour (juce::Colours::white);
+        mg.fillPath (path, juce::AffineTransform::translation ((float) (offset.x - area.getX()),
+                                                               (float) (offset.y - area.getY())));
+    }
+
+    const auto boxWidth = std::sqrt (16.0f * (float) radius / 3.0f * maskScale * maskScale + 1.0f);
+    const auto half = juce::jmax (1, (int) std::round ((boxWidth - 1.0f) * 0.5f));
+    {
+        const juce::Image::BitmapData bits (mask, juce::Image::BitmapData::readWrite);
+        std::vector<int> scratch;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            for (int y = 0; y < bits.height; ++y)
+                boxBlur (bits.getLinePointer (y), bits.width, bits.pixelStride, half, scratch);
+            boxBlurColumns (bits, half);
+        }
+    }
+
+    g.setColour (colour);
+    if (maskScale == pixelScale)
+        g.drawImageAt (mask, area.getX(), area.getY(), true);
+    else
+        g.drawImageTransformed (mask,
+                                juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
+                                    .scaled (pixelScale / maskScale),
+                                true);
 }
 } // namespace
 
@@ -259,50 +473,56 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
     const auto pixelsPerUnit = scale * designToPixels;
     const auto seed = (juce::uint32) 1234567u - (juce::uint32) variant * 1640531535u;
 
+    // Everything is drawn in design units through toPixels, except the shadows and the stone, which
+    // go down in device pixels.
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::translation (designMargin, designMargin).scaled (pixelsPerUnit));
+    const auto toPixels = juce::AffineTransform::translation (designMargin, designMargin).scaled (pixelsPerUnit);
 
     const auto outline = chamferedRect ({ 0.0f, 0.0f, W, H }, cut);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}).drawForPath (g, outline);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 })
-        .drawForPath (g, chamferedRect ({ 4.0f, 8.0f, W - 8.0f, H - 8.0f }, cut));
+    drawSoftShadow (g, toPixels, outline, juce::Colours::black.withAlpha (0.55f), 30, {});
+    drawSoftShadow (g, toPixels, chamferedRect ({ 4.0f, 8.0f, W - 8.0f, H - 8.0f }, cut),
+                    juce::Colours::black.withAlpha (0.95f), 22, { 0.0f, 14.0f });
 
-    juce::ColourGradient body (c[5], 0.0f, 0.0f, c[8], 0.35f * W, 1.4f * H, false);
-    body.addColour (0.22, c[6]);
-    body.addColour (0.7, c[7]);
-    g.setGradientFill (body);
-    g.fillPath (outline);
-
-    const auto facet = [&g] (juce::Colour colour, std::initializer_list<juce::Point<float>> corners)
     {
-        juce::Path p;
-        for (auto pt : corners)
-            p.isEmpty () ? p.startNewSubPath (pt) : p.lineTo (pt);
-        p.closeSubPath ();
-        g.setColour (colour);
-        g.fillPath (p);
-    };
-    constexpr float d = 2.5f;
-    facet (c[3].withAlpha (0.55f), { { 0, cut }, { cut, 0 }, { cut + d, d }, { d, cut + d } });
-    facet (c[3].withAlpha (0.22f), { { W - cut, 0 }, { W, cut }, { W - d, cut + d }, { W - cut - d, d } });
-    facet (juce::Colours::black.withAlpha (0.35f),
-           { { 0, H - cut }, { cut, H }, { cut + d, H - d }, { d, H - cut - d } });
-    facet (juce::Colours::black.withAlpha (0.6f),
-           { { W, H - cut }, { W - cut, H }, { W - cut - d, H - d }, { W - d, H - cut - d } });
+        juce::Graphics::ScopedSaveState design (g);
+        g.addTransform (toPixels);
+
+        juce::ColourGradient body (c[5], 0.0f, 0.0f, c[8], 0.35f * W, 1.4f * H, false);
+        body.addColour (0.22, c[6]);
+        body.addColour (0.7, c[7]);
+        g.setGradientFill (body);
+        g.fillPath (outline);
+
+        const auto facet = [&g] (juce::Colour colour, std::initializer_list<juce::Point<float>> corners)
+        {
+            juce::Path p;
+            for (auto pt : corners)
+                p.isEmpty() ? p.startNewSubPath (pt) : p.lineTo (pt);
+            p.closeSubPath();
+            g.setColour (colour);
+            g.fillPath (p);
+        };
+        constexpr float d = 2.5f;
+        facet (c[3].withAlpha (0.55f), { { 0, cut }, { cut, 0 }, { cut + d, d }, { d, cut + d } });
+        facet (c[3].withAlpha (0.22f), { { W - cut, 0 }, { W, cut }, { W - d, cut + d }, { W - cut - d, d } });
+        facet (juce::Colours::black.withAlpha (0.35f),
+               { { 0, H - cut }, { cut, H }, { cut + d, H - d }, { d, H - cut - d } });
+        facet (juce::Colours::black.withAlpha (0.6f),
+               { { W, H - cut }, { W - cut, H }, { W - cut - d, H - d }, { W - d, H - cut - d } });
+    }
 
     const juce::Rectangle<float> face (3.0f, 3.0f, juce::jmax (W - 6.0f, 0.0f), juce::jmax (H - 6.0f, 0.0f));
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (chamferedRect (face, cut - 1.0f));
+        g.reduceClipRegion (chamferedRect (face, cut - 1.0f), toPixels);
 
-        // The stone goes down pixel for pixel: its origin is rounded to a device pixel.
-        const auto stone = renderStone (face.getWidth (), face.getHeight (), pixelsPerUnit, finish, seed);
-        const auto originX = std::round ((designMargin + face.getX ()) * pixelsPerUnit) / pixelsPerUnit - designMargin;
-        const auto originY = std::round ((designMargin + face.getY ()) * pixelsPerUnit) / pixelsPerUnit - designMargin;
-        g.drawImageTransformed (stone,
-                                juce::AffineTransform::scale (1.0f / pixelsPerUnit).translated (originX, originY));
+        // The stone goes down pixel for pixel, its origin rounded to a device pixel.
+        const auto stone = renderStone (face.getWidth(), face.getHeight(), pixelsPerUnit, finish, seed);
+        const auto origin = face.getTopLeft().transformedBy (toPixels);
+        g.drawImageAt (stone, juce::roundToInt (origin.x), juce::roundToInt (origin.y));
 
-        const auto fw = face.getWidth (), fh = face.getHeight ();
+        g.addTransform (toPixels);
+        const auto fw = face.getWidth(), fh = face.getHeight();
         juce::ColourGradient light (c[3].withAlpha (0.1f), 3.0f, 3.0f, c[3].withAlpha (0.0f), 0.55f * fw + 3.0f,
                                     fh + 3.0f, false);
         light.addColour (0.3, c[3].withAlpha (0.02f));
@@ -353,6 +573,7 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
     const juce::Point<float> screws[] = {
         { 14.0f, 14.0f }, { W - 14.0f, 14.0f }, { 14.0f, H - 14.0f }, { W - 14.0f, H - 14.0f }
     };
+    g.addTransform (toPixels);
     for (int i = 0; i < 4; ++i)
         drawScrew (g, screws[i], i, c);
 
@@ -362,20 +583,19 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
 void drawPlate (PlateCache& cache, juce::Graphics& g, juce::Component& owner, juce::Rectangle<int> bounds,
                 Finish finish, int variant)
 {
-    if (bounds.isEmpty ())
+    if (bounds.isEmpty())
         return;
 
     const auto s = renderScaleFor (g, owner, 2.0f, 4.0f);
-    const bool stale = cache.image.isNull () || cache.width != bounds.getWidth () ||
-                       cache.height != bounds.getHeight () || std::abs (s - cache.scale) > 0.01f ||
-                       cache.finish != (int) finish || cache.variant != variant;
+    const bool stale = cache.image.isNull() || cache.width != bounds.getWidth() || cache.height != bounds.getHeight() ||
+                       std::abs (s - cache.scale) > 0.01f || cache.finish != (int) finish || cache.variant != variant;
     if (stale)
     {
-        const auto cut = bounds.getHeight () < 120 ? 12.0f : 18.0f;
-        cache.image = renderPlate (bounds.getWidth (), bounds.getHeight (), s, finish, variant,
-                                   { 0.3f * (float) bounds.getWidth (), 6.4f }, cut);
-        cache.width = bounds.getWidth ();
-        cache.height = bounds.getHeight ();
+        const auto cut = bounds.getHeight() < 120 ? 12.0f : 18.0f;
+        cache.image = renderPlate (bounds.getWidth(), bounds.getHeight(), s, finish, variant,
+                                   { 0.3f * (float) bounds.getWidth(), 6.4f }, cut);
+        cache.width = bounds.getWidth();
+        cache.height = bounds.getHeight();
         cache.scale = s;
         cache.finish = (int) finish;
         cache.variant = variant;
@@ -383,7 +603,7 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, juce::Component& owner, ju
 
     g.drawImageTransformed (
         cache.image, juce::AffineTransform::scale (1.0f / cache.scale)
-                         .translated ((float) (bounds.getX () - plateMargin), (float) (bounds.getY () - plateMargin)));
+                         .translated ((float) (bounds.getX() - plateMargin), (float) (bounds.getY() - plateMargin)));
 }
 
 } // namespace vexel::onyx

@@ -26,7 +26,7 @@ void drawGlass (juce::Graphics& g, juce::Rectangle<float> r, Finish finish)
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.fillRoundedRectangle (r.expanded (1.0f), 3.5f);
 
-    g.setGradientFill (juce::ColourGradient::vertical (c[12], r.getY (), c[13], r.getBottom ()));
+    g.setGradientFill (juce::ColourGradient::vertical (c[12], r.getY(), c[13], r.getBottom()));
     g.fillRoundedRectangle (r, 2.5f);
 
     {
@@ -41,28 +41,28 @@ void drawGlass (juce::Graphics& g, juce::Rectangle<float> r, Finish finish)
         frame.setUsingNonZeroWinding (false);
         drawCachedShadow (g, frame, juce::Colours::black.withAlpha (0.9f), 6, { 0, 2 }, "glass");
 
-        g.setGradientFill (juce::ColourGradient (
-            juce::Colours::white.withAlpha (0.07f), r.getX (), r.getY (), juce::Colours::white.withAlpha (0.0f),
-            r.getX () + 0.4f * r.getWidth (), r.getY () + 0.4f * r.getHeight (), false));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.07f), r.getX(), r.getY(),
+                                                 juce::Colours::white.withAlpha (0.0f), r.getX() + 0.4f * r.getWidth(),
+                                                 r.getY() + 0.4f * r.getHeight(), false));
         g.fillRect (r);
     }
 
     g.setColour (c[3].withAlpha (0.22f));
-    g.drawLine (r.getX () + 3.0f, r.getBottom () + 1.2f, r.getRight () - 3.0f, r.getBottom () + 1.2f, 0.8f);
+    g.drawLine (r.getX() + 3.0f, r.getBottom() + 1.2f, r.getRight() - 3.0f, r.getBottom() + 1.2f, 0.8f);
 }
 
 juce::Path chamferedRect (juce::Rectangle<float> r, float cut)
 {
     juce::Path p;
-    p.startNewSubPath (r.getX () + cut, r.getY ());
-    p.lineTo (r.getRight () - cut, r.getY ());
-    p.lineTo (r.getRight (), r.getY () + cut);
-    p.lineTo (r.getRight (), r.getBottom () - cut);
-    p.lineTo (r.getRight () - cut, r.getBottom ());
-    p.lineTo (r.getX () + cut, r.getBottom ());
-    p.lineTo (r.getX (), r.getBottom () - cut);
-    p.lineTo (r.getX (), r.getY () + cut);
-    p.closeSubPath ();
+    p.startNewSubPath (r.getX() + cut, r.getY());
+    p.lineTo (r.getRight() - cut, r.getY());
+    p.lineTo (r.getRight(), r.getY() + cut);
+    p.lineTo (r.getRight(), r.getBottom() - cut);
+    p.lineTo (r.getRight() - cut, r.getBottom());
+    p.lineTo (r.getX() + cut, r.getBottom());
+    p.lineTo (r.getX(), r.getBottom() - cut);
+    p.lineTo (r.getX(), r.getY() + cut);
+    p.closeSubPath();
     return p;
 }
 
@@ -91,7 +91,7 @@ void drawScrew (juce::Graphics& g, juce::Point<float> centre, int index, const F
         else
             socket.lineTo (corner);
     }
-    socket.closeSubPath ();
+    socket.closeSubPath();
     g.setColour (juce::Colour (0xff050407));
     g.fillPath (socket);
 }

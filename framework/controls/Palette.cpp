@@ -19,10 +19,10 @@ constexpr Column onyxColours{ 0xff050506, 0xff0a0a0c, 0xff101013, 0xff0d0d10, 0x
                               0xff3a3942, 0xffff6b7a, 0xffffc46b, 0xff8db8ff, 0xff000000, 0xfff2effa };
 
 // Before any skin is applied the palette is the studio one with softer secondary texts and a warm accent.
-Palette firstUsePalette ()
+Palette firstUsePalette()
 {
     Palette p;
-    for (size_t i = 0; i < studioColours.size (); ++i)
+    for (size_t i = 0; i < studioColours.size(); ++i)
         p.colours[i] = juce::Colour (studioColours[i]);
     p.colours[pc::textDim] = juce::Colour (0xff8e98a8);
     p.colours[pc::textFaint] = juce::Colour (0xff566070);
@@ -35,18 +35,18 @@ Palette firstUsePalette ()
 
 void setColumn (Palette& p, const Column& column)
 {
-    for (size_t i = 0; i < column.size (); ++i)
+    for (size_t i = 0; i < column.size(); ++i)
         p.colours[i] = juce::Colour (column[i]);
 }
 } // namespace
 
-Palette& currentPalette ()
+Palette& currentPalette()
 {
-    static Palette palette = firstUsePalette ();
+    static Palette palette = firstUsePalette();
     return palette;
 }
 
-std::optional<Skin>& forcedSkin ()
+std::optional<Skin>& forcedSkin()
 {
     static std::optional<Skin> skin;
     return skin;
@@ -54,7 +54,7 @@ std::optional<Skin>& forcedSkin ()
 
 void applySkin (Skin skin, Accent& accent)
 {
-    auto next = firstUsePalette ();
+    auto next = firstUsePalette();
 
     switch (skin)
     {
@@ -74,39 +74,39 @@ void applySkin (Skin skin, Accent& accent)
         break;
     }
 
-    auto& p = currentPalette ();
+    auto& p = currentPalette();
     p.colours = next.colours;
     p.isDark = next.isDark;
     p.accent = accent;
     p.skin = skin;
 }
 
-juce::Colour readableAccent ()
+juce::Colour readableAccent()
 {
-    const auto& p = currentPalette ();
+    const auto& p = currentPalette();
     if (p.skin != Skin::instrument)
         return p.accent.primary;
 
-    if (!p.accent.onLight.isTransparent ())
+    if (!p.accent.onLight.isTransparent())
         return p.accent.onLight;
 
     const auto& c = p.accent.primary;
-    return juce::Colour (c.getHue (), juce::jmin (1.0f, c.getSaturation () * 0.85f),
-                         juce::jmin (1.0f, c.getBrightness () * 0.82f), c.getAlpha ());
+    return juce::Colour (c.getHue(), juce::jmin (1.0f, c.getSaturation() * 0.85f),
+                         juce::jmin (1.0f, c.getBrightness() * 0.82f), c.getAlpha());
 }
 
-juce::Colour menuHighlight ()
+juce::Colour menuHighlight()
 {
-    const auto& p = currentPalette ();
+    const auto& p = currentPalette();
     if (p.skin != Skin::instrument)
         return p.accent.primary.withAlpha (0.16f);
 
-    return readableAccent ().withAlpha (0.2f).overlaidWith (p[pc::text].withAlpha (0.04f));
+    return readableAccent().withAlpha (0.2f).overlaidWith (p[pc::text].withAlpha (0.04f));
 }
 
 juce::ColourGradient accentGradient (juce::Point<float> from, juce::Point<float> to, float alphaScale)
 {
-    const auto& a = currentPalette ().accent;
+    const auto& a = currentPalette().accent;
     return juce::ColourGradient (a.primary.withMultipliedAlpha (alphaScale), from,
                                  a.secondary.withMultipliedAlpha (alphaScale), to, false);
 }

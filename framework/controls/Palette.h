@@ -63,25 +63,25 @@ struct Palette
 };
 
 /** The process-wide palette; created with the studio colours on first use. Message thread only. */
-Palette& currentPalette ();
+Palette& currentPalette();
 
 /** Palette colour shorthand for drawing code. */
 inline juce::Colour paletteColour (pc::Id c)
 {
-    return currentPalette ()[c];
+    return currentPalette()[c];
 }
 
 /** A skin the product imposes over the user's choice (empty: the user's choice holds). Message thread only. */
-std::optional<Skin>& forcedSkin ();
+std::optional<Skin>& forcedSkin();
 
 /** Rewrites the current palette for a skin. For onyx the caller's accent is replaced by the onyx accent. */
 void applySkin (Skin skin, Accent& accent);
 
 /** The accent colour that reads well on the current palette's surfaces. */
-juce::Colour readableAccent ();
+juce::Colour readableAccent();
 
 /** The fill of a highlighted popup-menu row. */
-juce::Colour menuHighlight ();
+juce::Colour menuHighlight();
 
 /** Linear gradient from the accent's primary at from to its secondary at to, alphas scaled. */
 juce::ColourGradient accentGradient (juce::Point<float> from, juce::Point<float> to, float alphaScale);

@@ -52,15 +52,15 @@ juce::Image brandLogo (float scale)
     juce::Path frame;
     const float cut = 14.0f;
     const juce::Rectangle<float> r (6.0f, 6.0f, 78.0f, 228.0f);
-    frame.startNewSubPath (r.getX () + cut, r.getY ());
-    frame.lineTo (r.getRight () - cut, r.getY ());
-    frame.lineTo (r.getRight (), r.getY () + cut);
-    frame.lineTo (r.getRight (), r.getBottom () - cut);
-    frame.lineTo (r.getRight () - cut, r.getBottom ());
-    frame.lineTo (r.getX () + cut, r.getBottom ());
-    frame.lineTo (r.getX (), r.getBottom () - cut);
-    frame.lineTo (r.getX (), r.getY () + cut);
-    frame.closeSubPath ();
+    frame.startNewSubPath (r.getX() + cut, r.getY());
+    frame.lineTo (r.getRight() - cut, r.getY());
+    frame.lineTo (r.getRight(), r.getY() + cut);
+    frame.lineTo (r.getRight(), r.getBottom() - cut);
+    frame.lineTo (r.getRight() - cut, r.getBottom());
+    frame.lineTo (r.getX() + cut, r.getBottom());
+    frame.lineTo (r.getX(), r.getBottom() - cut);
+    frame.lineTo (r.getX(), r.getY() + cut);
+    frame.closeSubPath();
 
     juce::Path mark;
     mark.addCentredArc (45.0f, 74.0f, 24.0f, 24.0f, 0.0f, 0.0f, juce::MathConstants<float>::twoPi, true);

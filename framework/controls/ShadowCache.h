@@ -12,19 +12,19 @@ namespace vexel
 class ShadowCache : private juce::DeletedAtShutdown
 {
 public:
-    ~ShadowCache () override;
+    ~ShadowCache() override;
 
     static constexpr size_t maxImages = 256;
 
     const juce::Image* find (const juce::String& key) const;
     const juce::Image& store (const juce::String& key, juce::Image image);
-    size_t size () const noexcept { return images.size (); }
-    void clear () { images.clear (); }
+    size_t size() const noexcept { return images.size(); }
+    void clear() { images.clear(); }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED (ShadowCache, false)
 
 private:
-    ShadowCache () = default;
+    ShadowCache() = default;
 
     std::unordered_map<juce::String, juce::Image> images;
 };

@@ -14,25 +14,25 @@ float widthOf (const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat (text);
 }
 
-bool onyx ()
+bool onyx()
 {
-    return currentPalette ().skin == Skin::onyx;
+    return currentPalette().skin == Skin::onyx;
 }
 
 // JUCE adds the tracking after every glyph, the last one included; a caption is measured without it.
 float captionWidth (const juce::Font& font, const juce::String& text)
 {
-    return widthOf (font, text) - font.getExtraKerningFactor () * font.getHeight ();
+    return widthOf (font, text) - font.getExtraKerningFactor() * font.getHeight();
 }
 } // namespace
 
 void drawSnapped (juce::Graphics& g, juce::GlyphArrangement& glyphs)
 {
-    const auto s = juce::jmax (g.getInternalContext ().getPhysicalPixelScaleFactor (), 0.25f);
-    for (int i = 0; i < glyphs.getNumGlyphs (); ++i)
+    const auto s = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.25f);
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
     {
         auto& glyph = glyphs.getGlyph (i);
-        const auto x = glyph.getLeft (), y = glyph.getBaselineY ();
+        const auto x = glyph.getLeft(), y = glyph.getBaselineY();
         glyph.moveBy (std::round (x * s) / s - x, std::round (y * s) / s - y);
     }
     glyphs.draw (g);
@@ -41,13 +41,12 @@ void drawSnapped (juce::Graphics& g, juce::GlyphArrangement& glyphs)
 void drawFittedTextSnapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                             juce::Justification justification, int maxLines, float minHorizontalScale)
 {
-    if (text.isEmpty () || area.isEmpty () || !g.getClipBounds ().intersects (area))
+    if (text.isEmpty() || area.isEmpty() || !g.getClipBounds().intersects (area))
         return;
 
     juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (g.getCurrentFont (), text, (float) area.getX (), (float) area.getY (),
-                          (float) area.getWidth (), (float) area.getHeight (), justification, maxLines,
-                          minHorizontalScale);
+    glyphs.addFittedText (g.getCurrentFont(), text, (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                          (float) area.getHeight(), justification, maxLines, minHorizontalScale);
     drawSnapped (g, glyphs);
 }
 
@@ -57,14 +56,14 @@ juce::Font tightenToFit (juce::Font font, const juce::String& text, float width)
     if (std::ceil (w) <= width)
         return font;
 
-    if (font.getExtraKerningFactor () > 0.0f)
+    if (font.getExtraKerningFactor() > 0.0f)
     {
         font.setExtraKerningFactor (0.0f);
         w = widthOf (font, text);
     }
 
     if (std::ceil (w) > width && w > 0.0f)
-        font.setHorizontalScale (font.getHorizontalScale () * juce::jmax (width / w, 0.8f));
+        font.setHorizontalScale (font.getHorizontalScale() * juce::jmax (width / w, 0.8f));
 
     return font;
 }
@@ -72,24 +71,24 @@ juce::Font tightenToFit (juce::Font font, const juce::String& text, float width)
 void drawTextFit (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                   juce::Justification justification, bool useEllipsis)
 {
-    if (text.isEmpty () || area.isEmpty ())
+    if (text.isEmpty() || area.isEmpty())
         return;
 
-    const auto font = tightenToFit (g.getCurrentFont (), text, area.getWidth ());
+    const auto font = tightenToFit (g.getCurrentFont(), text, area.getWidth());
 
     juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth (), useEllipsis);
-    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs (), area.getX (), area.getY (), area.getWidth (), area.getHeight (),
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), useEllipsis);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                           justification);
     drawSnapped (g, glyphs);
 }
 
 void drawTextAt (juce::Graphics& g, const juce::String& text, int x, int baselineY, juce::Justification justification)
 {
-    if (text.isEmpty ())
+    if (text.isEmpty())
         return;
 
-    const auto& font = g.getCurrentFont ();
+    const auto& font = g.getCurrentFont();
     auto left = (float) x;
     if (justification.testFlags (juce::Justification::right))
         left -= widthOf (font, text);
@@ -110,7 +109,7 @@ juce::String labelCase (const juce::String& text)
 
     const auto flush = [&]
     {
-        if (word.isEmpty ())
+        if (word.isEmpty())
             return;
 
         int letters = 0;
@@ -125,15 +124,15 @@ juce::String labelCase (const juce::String& text)
         }
 
         const bool keep = (letters > 0 && allCapitals && letters <= 4) || units.contains (word, false);
-        result += keep ? word : word.toLowerCase ();
-        word.clear ();
+        result += keep ? word : word.toLowerCase();
+        word.clear();
     };
 
     for (auto c : text)
     {
         if (c == ' ')
         {
-            flush ();
+            flush();
             result += ' ';
         }
         else
@@ -141,13 +140,13 @@ juce::String labelCase (const juce::String& text)
             word += c;
         }
     }
-    flush ();
+    flush();
     return result;
 }
 
 juce::Font captionFont (const juce::String& upperCaseText, float size, float maxWidth)
 {
-    auto font = onyx () ? condensedFont (size, 3, false) : geistFont (size * 1.12f, 3, false);
+    auto font = onyx() ? condensedFont (size, 3, false) : geistFont (size * 1.12f, 3, false);
     font.setExtraKerningFactor (0.08f);
 
     if (maxWidth <= 0.0f || captionWidth (font, upperCaseText) <= maxWidth)
@@ -156,7 +155,7 @@ juce::Font captionFont (const juce::String& upperCaseText, float size, float max
     font.setExtraKerningFactor (0.03f);
     const auto w = captionWidth (font, upperCaseText);
     if (w > maxWidth)
-        font.setHorizontalScale (font.getHorizontalScale () * juce::jmax (maxWidth / w, 0.8f));
+        font.setHorizontalScale (font.getHorizontalScale() * juce::jmax (maxWidth / w, 0.8f));
 
     return font;
 }
@@ -164,10 +163,10 @@ juce::Font captionFont (const juce::String& upperCaseText, float size, float max
 void drawCaption (juce::Graphics& g, const juce::String& text, float centreX, float baselineY, float size, float alpha,
                   float maxWidth)
 {
-    if (text.isEmpty ())
+    if (text.isEmpty())
         return;
 
-    const auto upper = text.toUpperCase ();
+    const auto upper = text.toUpperCase();
     const auto font = captionFont (upper, size, maxWidth);
     const auto x = (int) std::round (centreX - captionWidth (font, upper) * 0.5f);
 
@@ -181,44 +180,44 @@ void drawCaption (juce::Graphics& g, const juce::String& text, float centreX, fl
 void drawReadout (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& value, float size,
                   const juce::String& unit, float alpha, juce::Justification justification, juce::Colour valueColour)
 {
-    if (value.isEmpty () && unit.isEmpty ())
+    if (value.isEmpty() && unit.isEmpty())
         return;
 
     const auto v = size >= 13.0f ? size : juce::jmax (size + 1.0f, 11.0f);
-    auto valueFont = onyx () ? condensedFont (v, 3, true) : geistFont (v * 1.08f, 3, true);
-    auto unitFont = onyx () ? condensedFont (size * 0.72f, 2, false) : geistFont (size * 0.72f * 1.12f, 2, false);
+    auto valueFont = onyx() ? condensedFont (v, 3, true) : geistFont (v * 1.08f, 3, true);
+    auto unitFont = onyx() ? condensedFont (size * 0.72f, 2, false) : geistFont (size * 0.72f * 1.12f, 2, false);
 
     float fv = 0.0f, fu = 0.0f;
     const auto measure = [&]
     {
         fv = std::trunc (widthOf (valueFont, value));
-        fu = unit.isEmpty () ? 0.0f : std::trunc (widthOf (unitFont, unit)) + 3.0f;
+        fu = unit.isEmpty() ? 0.0f : std::trunc (widthOf (unitFont, unit)) + 3.0f;
     };
-    measure ();
+    measure();
 
-    if (fv + fu > box.getWidth ())
+    if (fv + fu > box.getWidth())
     {
         valueFont.setExtraKerningFactor (0.0f);
         unitFont.setExtraKerningFactor (0.0f);
-        measure ();
-        if (fv + fu > box.getWidth () && fv + fu > 0.0f)
+        measure();
+        if (fv + fu > box.getWidth() && fv + fu > 0.0f)
         {
-            const auto squeeze = juce::jmax (box.getWidth () / (fv + fu), 0.78f);
-            valueFont.setHorizontalScale (valueFont.getHorizontalScale () * squeeze);
-            unitFont.setHorizontalScale (unitFont.getHorizontalScale () * squeeze);
-            measure ();
+            const auto squeeze = juce::jmax (box.getWidth() / (fv + fu), 0.78f);
+            valueFont.setHorizontalScale (valueFont.getHorizontalScale() * squeeze);
+            unitFont.setHorizontalScale (unitFont.getHorizontalScale() * squeeze);
+            measure();
         }
     }
 
     const auto x =
-        justification.testFlags (juce::Justification::left) ? box.getX () : box.getCentreX () - (fv + fu) * 0.5f;
-    const auto baseline = (valueFont.getAscent () - valueFont.getDescent ()) * 0.5f + box.getCentreY ();
+        justification.testFlags (juce::Justification::left) ? box.getX() : box.getCentreX() - (fv + fu) * 0.5f;
+    const auto baseline = (valueFont.getAscent() - valueFont.getDescent()) * 0.5f + box.getCentreY();
 
     g.setFont (valueFont);
     g.setColour (valueColour.withMultipliedAlpha (alpha));
     drawTextAt (g, value, (int) std::round (x), (int) std::round (baseline), juce::Justification::left);
 
-    if (unit.isNotEmpty ())
+    if (unit.isNotEmpty())
     {
         g.setFont (unitFont);
         g.setColour (juce::Colour (0xffc4c4cc).withAlpha (alpha));

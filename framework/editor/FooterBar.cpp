@@ -11,9 +11,9 @@ namespace vexel
 {
 namespace
 {
-juce::Font footerFont ()
+juce::Font footerFont()
 {
-    return textFont (currentPalette ().skin == Skin::instrument ? 11.5f : 12.0f, 0);
+    return textFont (currentPalette().skin == Skin::instrument ? 11.5f : 12.0f, 0);
 }
 
 int widthOf (const juce::Font& font, const juce::String& text)
@@ -27,7 +27,7 @@ FooterBar::FooterBar (juce::Component& contentToFollow) : content (contentToFoll
     content.addMouseListener (this, true);
 }
 
-FooterBar::~FooterBar ()
+FooterBar::~FooterBar()
 {
     content.removeMouseListener (this);
 }
@@ -36,7 +36,7 @@ void FooterBar::addItem (juce::Component& item, int width)
 {
     items.emplace_back (&item, width);
     addAndMakeVisible (item);
-    resized ();
+    resized();
 }
 
 void FooterBar::mouseEnter (const juce::MouseEvent& e)
@@ -45,47 +45,47 @@ void FooterBar::mouseEnter (const juce::MouseEvent& e)
     if (next != helpText)
     {
         helpText = next;
-        repaint ();
+        repaint();
     }
 }
 
 void FooterBar::mouseExit (const juce::MouseEvent&)
 {
-    if (helpText.isNotEmpty ())
+    if (helpText.isNotEmpty())
     {
-        helpText.clear ();
-        repaint ();
+        helpText.clear();
+        repaint();
     }
 }
 
-void FooterBar::resized ()
+void FooterBar::resized()
 {
-    const auto b = getLocalBounds ();
-    const auto row = juce::jmax (b.getHeight () - 2, 0);
+    const auto b = getLocalBounds();
+    const auto row = juce::jmax (b.getHeight() - 2, 0);
     const auto chipHeight = juce::jmin (row - 8, 22);
-    const auto chipTop = b.getY () + 2 + (row - chipHeight) / 2;
+    const auto chipTop = b.getY() + 2 + (row - chipHeight) / 2;
 
-    auto available = juce::jmax (b.getWidth () - 16, 0);
+    auto available = juce::jmax (b.getWidth() - 16, 0);
     for (auto& [item, width] : items)
     {
         const auto f = juce::jmin (width, available);
-        item->setBounds (b.getX () + 8 + available - f, chipTop, f, chipHeight);
+        item->setBounds (b.getX() + 8 + available - f, chipTop, f, chipHeight);
         available -= f + juce::jmin (available - f, 8);
     }
-    repaint ();
+    repaint();
 }
 
-FooterBar::Line FooterBar::chooseLine () const
+FooterBar::Line FooterBar::chooseLine() const
 {
-    const auto b = getLocalBounds ();
-    auto left = b.getX () + 14;
-    auto available = juce::jmax (b.getWidth () - 28, 0);
+    const auto b = getLocalBounds();
+    auto left = b.getX() + 14;
+    auto available = juce::jmax (b.getWidth() - 28, 0);
 
-    for (auto it = items.rbegin (); it != items.rend (); ++it)
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
     {
-        if (it->first->isVisible ())
+        if (it->first->isVisible())
         {
-            const auto end = it->first->getX () - 12;
+            const auto end = it->first->getX() - 12;
             left = juce::jmin (left, end);
             available = end - left;
             break;
@@ -93,12 +93,12 @@ FooterBar::Line FooterBar::chooseLine () const
     }
 
     Line line;
-    line.area = { left, b.getY () + 2, juce::jmax (available, 0), juce::jmax (b.getHeight () - 2, 0) };
+    line.area = { left, b.getY() + 2, juce::jmax (available, 0), juce::jmax (b.getHeight() - 2, 0) };
+    line.isHint = helpText.isEmpty();
     if (available < 90)
         return line;
 
-    const auto font = footerFont ();
-    line.isHint = helpText.isEmpty ();
+    const auto font = footerFont();
     line.text = line.isHint ? juce::String (standingHint) : helpText;
     if (line.isHint && widthOf (font, line.text) > available)
         line.text = shortHint;
@@ -109,8 +109,8 @@ FooterBar::Line FooterBar::chooseLine () const
 
 void FooterBar::paint (juce::Graphics& g)
 {
-    const auto& p = currentPalette ();
-    const auto w = getWidth ();
+    const auto& p = currentPalette();
+    const auto w = getWidth();
 
     if (p.skin == Skin::instrument)
     {
@@ -120,20 +120,20 @@ void FooterBar::paint (juce::Graphics& g)
     else
     {
         g.setColour (p[pc::well].withAlpha (0.7f));
-        g.fillRect (getLocalBounds ());
+        g.fillRect (getLocalBounds());
         g.setColour (p[pc::line]);
         g.fillRect (0, 0, w, 1);
     }
 
-    const auto line = chooseLine ();
-    if (line.text.isEmpty ())
+    const auto line = chooseLine();
+    if (line.text.isEmpty())
         return;
 
     g.setColour (line.isHint ? p[pc::textFaint] : p[pc::textDim]);
     if (!line.twoLines)
     {
-        g.setFont (footerFont ());
-        drawTextFit (g, line.text, line.area.toFloat (), juce::Justification::centredLeft, true);
+        g.setFont (footerFont());
+        drawTextFit (g, line.text, line.area.toFloat(), juce::Justification::centredLeft, true);
     }
     else
     {

@@ -16,7 +16,7 @@ class FooterBar : public juce::Component
 public:
     /** Follows the mouse over content and all its nested children. */
     explicit FooterBar (juce::Component& content);
-    ~FooterBar () override;
+    ~FooterBar() override;
 
     static constexpr const char* standingHint =
         "Knobs: drag, Shift = fine, double-click = type value, Ctrl-click = reset";
@@ -26,7 +26,7 @@ public:
     void addItem (juce::Component& item, int width);
 
     /** The help text shown; empty while the standing hint is shown. */
-    const juce::String& getHelpText () const noexcept { return helpText; }
+    const juce::String& getHelpText() const noexcept { return helpText; }
 
     /** What paint draws, for the current size and help text. */
     struct Line
@@ -36,12 +36,12 @@ public:
         bool isHint = false;       // drawn in the faint colour
         bool twoLines = false;     // drawn in the smaller font on up to two lines
     };
-    Line chooseLine () const;
+    Line chooseLine() const;
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
-    void resized () override;
+    void resized() override;
 
 private:
     juce::Component& content;

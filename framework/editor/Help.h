@@ -8,7 +8,7 @@ namespace vexel
 {
 
 /** The component property that holds a component's help text. */
-const juce::Identifier& helpProperty ();
+const juce::Identifier& helpProperty();
 
 /** Sets a component's help text and its accessibility description to the same sentence. */
 void setHelp (juce::Component& component, const juce::String& text);

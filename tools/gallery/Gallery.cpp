@@ -34,9 +34,9 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        const auto r = getLocalBounds ().toFloat ().reduced (1.5f);
+        const auto r = getLocalBounds().toFloat().reduced (1.5f);
         vexel::onyx::drawGlass (g, r, finish);
-        const auto& p = vexel::currentPalette ();
+        const auto& p = vexel::currentPalette();
         if (on)
         {
             g.setColour (p.accent.primary.withAlpha (0.14f));
@@ -56,10 +56,10 @@ private:
 void drawGlassReadout (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& caption,
                        const juce::String& value, const juce::String& unit, Finish finish)
 {
-    vexel::drawCaption (g, caption, box.getCentreX (), box.getY () - 8.0f, 10.5f, 0.9f, box.getWidth () + 10.0f);
+    vexel::drawCaption (g, caption, box.getCentreX(), box.getY() - 8.0f, 10.5f, 0.9f, box.getWidth() + 10.0f);
     vexel::onyx::drawGlass (g, box, finish);
     vexel::drawReadout (g, box.reduced (6.0f, 0.0f), value, 15.0f, unit, 1.0f, juce::Justification::centred,
-                        vexel::currentPalette ().accent.primary);
+                        vexel::currentPalette().accent.primary);
 }
 
 void drawControlPlate (juce::Graphics& g, juce::Component& owner, vexel::onyx::PlateCache& cache,
@@ -85,61 +85,61 @@ void drawControlPlate (juce::Graphics& g, juce::Component& owner, vexel::onyx::P
                             { "Output", "+3.5", "dB" } };
     const auto* cells = first ? cellsA : cellsB;
 
-    const auto x0 = (float) bounds.getX () + 40.0f;
-    const auto step = ((float) bounds.getWidth () - 80.0f) / 5.0f;
+    const auto x0 = (float) bounds.getX() + 40.0f;
+    const auto step = ((float) bounds.getWidth() - 80.0f) / 5.0f;
     for (int i = 0; i < 5; ++i)
     {
-        const juce::Rectangle<float> box (x0 + step * (float) i + 8.0f, (float) bounds.getY () + 58.0f, step - 16.0f,
+        const juce::Rectangle<float> box (x0 + step * (float) i + 8.0f, (float) bounds.getY() + 58.0f, step - 16.0f,
                                           30.0f);
         drawGlassReadout (g, box, cells[i].caption, cells[i].value, cells[i].unit, finish);
     }
 
     // A glass dropdown and a long caption that has to tighten.
-    const juce::Rectangle<float> drop ((float) bounds.getX () + 48.0f, (float) bounds.getY () + 108.0f, 150.0f, 24.0f);
+    const juce::Rectangle<float> drop ((float) bounds.getX() + 48.0f, (float) bounds.getY() + 108.0f, 150.0f, 24.0f);
     vexel::onyx::drawGlass (g, drop, finish);
     g.setFont (vexel::textFont (12.5f, 1));
-    g.setColour (vexel::currentPalette ()[vexel::pc::text]);
+    g.setColour (vexel::currentPalette()[vexel::pc::text]);
     vexel::drawTextFit (g, first ? "Through-Zero" : "Chorus - 4 voices", drop.reduced (9.0f, 0.0f),
                         juce::Justification::centredLeft, true);
     juce::Path chevron;
     chevron.startNewSubPath (6, 9);
     chevron.lineTo (12, 15);
     chevron.lineTo (18, 9);
-    vexel::drawIcon (g, chevron, drop.withTrimmedLeft (drop.getWidth () - 22.0f).reduced (4.0f),
-                     vexel::currentPalette ()[vexel::pc::textDim], 1.8f);
+    vexel::drawIcon (g, chevron, drop.withTrimmedLeft (drop.getWidth() - 22.0f).reduced (4.0f),
+                     vexel::currentPalette()[vexel::pc::textDim], 1.8f);
 
-    vexel::drawCaption (g, first ? "Modulation" : "Stereo and tone", (float) bounds.getX () + 340.0f,
-                        (float) bounds.getY () + 126.0f, 12.0f, 0.75f, 0.0f);
-    vexel::drawCaption (g, "A caption far too long for its room", (float) bounds.getX () + 560.0f,
-                        (float) bounds.getY () + 126.0f, 10.5f, 0.75f, 150.0f);
+    vexel::drawCaption (g, first ? "Modulation" : "Stereo and tone", (float) bounds.getX() + 340.0f,
+                        (float) bounds.getY() + 126.0f, 12.0f, 0.75f, 0.0f);
+    vexel::drawCaption (g, "A caption far too long for its room", (float) bounds.getX() + 560.0f,
+                        (float) bounds.getY() + 126.0f, 10.5f, 0.75f, 150.0f);
 }
 
 void drawOutputStrip (juce::Graphics& g, juce::Component& owner, vexel::onyx::PlateCache& cache,
                       juce::Rectangle<int> bounds, Finish finish)
 {
     vexel::onyx::drawPlate (cache, g, owner, bounds, finish, 37);
-    const auto b = bounds.toFloat ();
-    vexel::drawCaption (g, "Out", b.getCentreX (), b.getY () + 38.0f, 10.5f, 0.9f, b.getWidth () - 16.0f);
+    const auto b = bounds.toFloat();
+    vexel::drawCaption (g, "Out", b.getCentreX(), b.getY() + 38.0f, 10.5f, 0.9f, b.getWidth() - 16.0f);
 
-    const juce::Rectangle<float> meter (b.getCentreX () - 11.0f, b.getY () + 50.0f, 22.0f, b.getHeight () - 120.0f);
+    const juce::Rectangle<float> meter (b.getCentreX() - 11.0f, b.getY() + 50.0f, 22.0f, b.getHeight() - 120.0f);
     vexel::onyx::drawGlass (g, meter, finish);
-    const auto lit = meter.reduced (5.0f, 4.0f).withTrimmedTop (meter.getHeight () * 0.35f);
-    g.setGradientFill (vexel::accentGradient (lit.getBottomLeft (), lit.getTopLeft (), 0.85f));
+    const auto lit = meter.reduced (5.0f, 4.0f).withTrimmedTop (meter.getHeight() * 0.35f);
+    g.setGradientFill (vexel::accentGradient (lit.getBottomLeft(), lit.getTopLeft(), 0.85f));
     g.fillRoundedRectangle (lit, 1.5f);
 
-    const juce::Rectangle<float> readout (b.getX () + 10.0f, b.getBottom () - 56.0f, b.getWidth () - 20.0f, 26.0f);
+    const juce::Rectangle<float> readout (b.getX() + 10.0f, b.getBottom() - 56.0f, b.getWidth() - 20.0f, 26.0f);
     vexel::onyx::drawGlass (g, readout, finish);
     vexel::drawReadout (g, readout, "-6.2", 13.0f, "dB", 1.0f, juce::Justification::centred,
-                        vexel::currentPalette ()[vexel::pc::text]);
+                        vexel::currentPalette()[vexel::pc::text]);
 }
 
 void drawIconRow (juce::Graphics& g, juce::Point<float> origin)
 {
-    const juce::Path icons[] = { vexel::icons::previous (),      vexel::icons::next (),  vexel::icons::save (),
-                                 vexel::icons::undo (),          vexel::icons::redo (),  vexel::icons::copy (),
-                                 vexel::icons::settings (),      vexel::icons::power (), vexel::productGlyph ("kestro"),
+    const juce::Path icons[] = { vexel::icons::previous(),       vexel::icons::next(),  vexel::icons::save(),
+                                 vexel::icons::undo(),           vexel::icons::redo(),  vexel::icons::copy(),
+                                 vexel::icons::settings(),       vexel::icons::power(), vexel::productGlyph ("kestro"),
                                  vexel::productGlyph ("unknown") };
-    const auto& p = vexel::currentPalette ();
+    const auto& p = vexel::currentPalette();
     float x = origin.x;
     int i = 0;
     for (const auto& icon : icons)
@@ -185,7 +185,7 @@ void drawPopupMenu (juce::Graphics& g, vexel::LookAndFeel& lnf, juce::Point<int>
         width = juce::jmax (width, w + 40);
     }
 
-    int height = 2 * lnf.getPopupMenuBorderSize ();
+    int height = 2 * lnf.getPopupMenuBorderSize();
     for (const auto& row : rows)
         height += row.separator ? 9 : row.header ? 26 : 30;
 
@@ -193,7 +193,7 @@ void drawPopupMenu (juce::Graphics& g, vexel::LookAndFeel& lnf, juce::Point<int>
     g.setOrigin (origin);
     lnf.drawPopupMenuBackground (g, width, height);
 
-    int y = lnf.getPopupMenuBorderSize ();
+    int y = lnf.getPopupMenuBorderSize();
     for (const auto& row : rows)
     {
         const auto h = row.separator ? 9 : row.header ? 26 : 30;
@@ -209,9 +209,9 @@ void drawPopupMenu (juce::Graphics& g, vexel::LookAndFeel& lnf, juce::Point<int>
 
 void drawSnapshot (juce::Graphics& g, juce::Component& component, juce::Point<int> at, float scale)
 {
-    const auto image = component.createComponentSnapshot (component.getLocalBounds (), true, scale);
-    g.drawImage (image, juce::Rectangle<float> ((float) at.x, (float) at.y, (float) component.getWidth (),
-                                                (float) component.getHeight ()));
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    g.drawImage (image, juce::Rectangle<float> ((float) at.x, (float) at.y, (float) component.getWidth(),
+                                                (float) component.getHeight()));
 }
 
 juce::Image renderSheet (Finish finish, float scale, vexel::LookAndFeel& lnf)
@@ -232,7 +232,7 @@ juce::Image renderSheet (Finish finish, float scale, vexel::LookAndFeel& lnf)
     drawPopupMenu (g, lnf, { 880, 40 });
 
     g.setFont (vexel::textFont (11.0f, 1));
-    g.setColour (vexel::currentPalette ()[vexel::pc::textFaint]);
+    g.setColour (vexel::currentPalette()[vexel::pc::textFaint]);
     vexel::drawTextAt (g, finish == Finish::black ? "finish: black" : "finish: purple", 40, 30,
                        juce::Justification::left);
 
@@ -259,7 +259,7 @@ juce::Image renderSheet (Finish finish, float scale, vexel::LookAndFeel& lnf)
     drawSnapshot (g, button, { 356, 476 }, scale);
 
     // JUCE lays alert windows out against the monitor area, so they need a display (xvfb-run will do).
-    if (juce::Desktop::getInstance ().getDisplays ().getPrimaryDisplay () != nullptr)
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
     {
         juce::AlertWindow alert ("Save preset", "Name the preset to store the current settings.",
                                  juce::MessageBoxIconType::NoIcon);
@@ -267,7 +267,7 @@ juce::Image renderSheet (Finish finish, float scale, vexel::LookAndFeel& lnf)
         alert.addTextEditor ("name", "Wide chorus");
         alert.addButton ("Save", 1);
         alert.addButton ("Cancel", 0);
-        alert.setSize (juce::jmax (alert.getWidth (), 320), alert.getHeight ());
+        alert.setSize (juce::jmax (alert.getWidth(), 320), alert.getHeight());
         drawSnapshot (g, alert, { 880, 380 }, scale);
     }
 
@@ -286,10 +286,9 @@ juce::Image renderSheet (Finish finish, float scale, vexel::LookAndFeel& lnf)
     footer.addItem (mono, 104);
     drawSnapshot (g, footer, { 40, 660 }, scale);
 
-    const auto position = bypass.getScreenPosition ().toFloat ();
-    footer.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance ().getMainMouseSource (), position, {}, 1.0f, 0.0f,
-                                         0.0f, 0.0f, 0.0f, &bypass, &bypass, juce::Time (), {}, juce::Time (), 0,
-                                         false));
+    const auto position = bypass.getScreenPosition().toFloat();
+    footer.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 1.0f, 0.0f,
+                                         0.0f, 0.0f, 0.0f, &bypass, &bypass, juce::Time(), {}, juce::Time(), 0, false));
     drawSnapshot (g, footer, { 40, 700 }, scale);
 
     return sheet;
@@ -300,11 +299,11 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const juce::File folder = argc > 1 ? juce::File::getCurrentWorkingDirectory ().getChildFile (argv[1])
-                                       : juce::File::getCurrentWorkingDirectory ();
-    folder.createDirectory ();
+    const juce::File folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                                       : juce::File::getCurrentWorkingDirectory();
+    folder.createDirectory();
 
-    vexel::forcedSkin () = vexel::Skin::onyx;
+    vexel::forcedSkin() = vexel::Skin::onyx;
     vexel::Accent accent{ juce::Colour (0xff3dffe0), juce::Colour (0xffb63dff), juce::Colour (0xff00a6a6),
                           juce::Colour (0xff9fcdc6) };
     vexel::applySkin (vexel::Skin::onyx, accent);
@@ -315,16 +314,16 @@ int main (int argc, char** argv)
     const auto write = [&] (const juce::Image& image, const juce::String& name)
     {
         const auto file = folder.getChildFile (name);
-        file.deleteFile ();
+        file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat png;
-        if (!out.openedOk () || !png.writeImageToStream (image, out))
+        if (!out.openedOk() || !png.writeImageToStream (image, out))
         {
-            std::cerr << "cannot write " << file.getFullPathName () << "\n";
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
             ++failures;
             return;
         }
-        std::cout << file.getFullPathName () << "\n";
+        std::cout << file.getFullPathName() << "\n";
     };
 
     for (auto finish : { Finish::black, Finish::purple })
