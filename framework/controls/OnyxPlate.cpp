@@ -117,22 +117,24 @@ public:
         }
     }
 
-    // A soft elliptical spot of light, fading linearly from alpha at the centre to nothing at its rim.
+    // A soft elliptical spot of light: alpha at the centre, easing to nothing at its rim.
     void addSpot (juce::Point<float> centre, float radiusX, float radiusY, float alpha)
     {
-        const auto x0 = juce::jmax (0, (int) (centre.x - radiusX)),
-                   x1 = juce::jmin (width - 1, (int) (centre.x + radiusX));
-        const auto y0 = juce::jmax (0, (int) (centre.y - radiusY)),
-                   y1 = juce::jmin (height - 1, (int) (centre.y + radiusY));
+        const auto x0 = juce::jmax (0, (int) (centre.x - radiusX));
+        const auto x1 = juce::jmin (width - 1, (int) (centre.x + radiusX));
+        const auto y0 = juce::jmax (0, (int) (centre.y - radiusY));
+        const auto y1 = juce::jmin (height - 1, (int) (centre.y + radiusY));
+        const auto inverseX = 1.0f / radiusX, inverseY = 1.0f / radiusY;
         for (int y = y0; y <= y1; ++y)
         {
-            const auto dy = ((float) y + 0.5f - centre.y) / radiusY;
+            const auto dy = ((float) y + 0.5f - centre.y) * inverseY;
+            auto* row = light.data() + (size_t) (y * width);
             for (int x = x0; x <= x1; ++x)
             {
-                const auto dx = ((float) x + 0.5f - centre.x) / radiusX;
-                const auto d = std::sqrt (dx * dx + dy * dy);
-                if (d < 1.0f)
-                    light[(size_t) (y * width + x)] += alpha * (1.0f - d);
+                const auto dx = ((float) x + 0.5f - centre.x) * inverseX;
+                const auto inside = 1.0f - (dx * dx + dy * dy);
+                if (inside > 0.0f)
+                    row[x] += alpha * inside * inside;
             }
         }
     }
@@ -372,7 +374,7 @@ void boxBlurColumns (const juce::Image::BitmapData& bits, int half)
     std::vector<juce::uint8> source ((size_t) (w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            source[(size_t) (y * w + x)] = *bits.getPixelPointer (x, y);
+            source[(size_t) (y * w + x)] = bits.getLinePointer (y)[x * bits.pixelStride];
 
     std::vector<int> sums ((size_t) w, 0);
     const auto row = [&] (int y) { return source.data() + (size_t) (y * w); };
@@ -402,13 +404,9 @@ void boxBlurColumns (const juce::Image::BitmapData& bits, int half)
 void drawSoftShadow (juce::Graphics& g, const juce::AffineTransform& toPixels, const juce::Path& designPath,
                      juce::Colour colour, int radius, juce::Point<float> designOffset)
 {
-    // A blur this wide hides any detail finer than a design unit, so the mask is never finer than that.
-    const auto pixelScale = std::sqrt (std::abs (toPixels.getDeterminant()));
-    const auto maskScale = juce::jmin (pixelScale, 1.0f);
-    const auto toMask = toPixels.scaled (maskScale / pixelScale);
-
+    const auto maskScale = std::sqrt (std::abs (toPixels.getDeterminant()));
     auto path = designPath;
-    path.applyTransform (toMask);
+    path.applyTransform (toPixels);
     const auto offset = (designOffset * maskScale).roundToInt();
     const auto spread = (float) radius * maskScale;
 
@@ -438,13 +436,7 @@ void drawSoftShadow (juce::Graphics& g, const juce::AffineTransform& toPixels, c
     }
 
     g.setColour (colour);
-    if (maskScale == pixelScale)
-        g.drawImageAt (mask, area.getX(), area.getY(), true);
-    else
-        g.drawImageTransformed (mask,
-                                juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
-                                    .scaled (pixelScale / maskScale),
-                                true);
+    g.drawImageAt (mask, area.getX(), area.getY(), true);
 }
 } // namespace
 
