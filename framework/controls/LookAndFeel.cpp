@@ -109,15 +109,19 @@ void LookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int heigh
     g.drawRoundedRectangle (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f, 5.0f, 1.0f);
 }
 
-void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& window, const juce::Rectangle<int>& textArea,
-                                juce::TextLayout& layout)
+void LookAndFeel::drawAlertPanel (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
-    const auto bounds = window.getLocalBounds().toFloat();
     g.setColour (palette()[pc::surface]);
     g.fillRoundedRectangle (bounds, 8.0f);
     g.setColour (palette()[pc::lineStrong]);
     g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (bounds.getWidth() - 1.0f, 0.0f),
                             juce::jmax (bounds.getHeight() - 1.0f, 0.0f), 8.0f, 1.0f);
+}
+
+void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& window, const juce::Rectangle<int>& textArea,
+                                juce::TextLayout& layout)
+{
+    drawAlertPanel (g, window.getLocalBounds().toFloat());
     layout.draw (g, textArea.toFloat());
 }
 

@@ -49,6 +49,9 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 
+    /** The alert window's panel: its rounded fill and outline. */
+    static void drawAlertPanel (juce::Graphics& g, juce::Rectangle<float> bounds);
+
     /** The font of a ticked popup-menu row; row widths are measured in it so that ticking never clips. */
     static juce::Font tickedMenuFont();
 

@@ -52,6 +52,20 @@ std::optional<Skin>& forcedSkin()
     return skin;
 }
 
+juce::String skinMenuText (Skin skin)
+{
+    switch (skin)
+    {
+    case Skin::instrument:
+        return "Instrument (light)";
+    case Skin::studio:
+        return "Studio (dark)";
+    case Skin::onyx:
+        break;
+    }
+    return {};
+}
+
 void applySkin (Skin skin, Accent& accent)
 {
     auto next = firstUsePalette();

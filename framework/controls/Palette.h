@@ -74,6 +74,9 @@ inline juce::Colour paletteColour (pc::Id c)
 /** A skin the product imposes over the user's choice (empty: the user's choice holds). Message thread only. */
 std::optional<Skin>& forcedSkin();
 
+/** The settings menu's name of a skin; empty for onyx, which has no menu entry. */
+juce::String skinMenuText (Skin skin);
+
 /** Rewrites the current palette for a skin. For onyx the caller's accent is replaced by the onyx accent. */
 void applySkin (Skin skin, Accent& accent);
 

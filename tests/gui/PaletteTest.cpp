@@ -70,6 +70,13 @@ TEST (Palette, ReadableAccentOnTheLightSkin)
     }
 }
 
+TEST (Palette, OnlyTheUserSkinsHaveMenuTexts)
+{
+    EXPECT_EQ (vexel::skinMenuText (Skin::instrument), "Instrument (light)");
+    EXPECT_EQ (vexel::skinMenuText (Skin::studio), "Studio (dark)");
+    EXPECT_TRUE (vexel::skinMenuText (Skin::onyx).isEmpty());
+}
+
 TEST (Palette, AccentGradientScalesBothEnds)
 {
     auto accent = productAccent;

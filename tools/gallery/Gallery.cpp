@@ -210,6 +210,7 @@ void drawPopupMenu (juce::Graphics& g, vexel::LookAndFeel& lnf, juce::Point<int>
 void drawSnapshot (juce::Graphics& g, juce::Component& component, juce::Point<int> at, float scale)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    g.setOpacity (1.0f);
     g.drawImage (image, juce::Rectangle<float> ((float) at.x, (float) at.y, (float) component.getWidth(),
                                                 (float) component.getHeight()));
 }
@@ -237,7 +238,7 @@ juce::Image renderSheet (Finish finish, float scale, vexel::LookAndFeel& lnf)
                        juce::Justification::left);
 
     // The maker's mark, drawn by code.
-    g.drawImage (vexel::brandLogo (scale), juce::Rectangle<float> (1060.0f, 420.0f, 45.0f, 120.0f));
+    g.drawImage (vexel::brandLogo (scale), juce::Rectangle<float> (1100.0f, 600.0f, 45.0f, 120.0f));
 
     {
         juce::Graphics::ScopedSaveState state (g);
@@ -258,17 +259,37 @@ juce::Image renderSheet (Finish finish, float scale, vexel::LookAndFeel& lnf)
     button.setSize (96, 30);
     drawSnapshot (g, button, { 356, 476 }, scale);
 
-    // JUCE lays alert windows out against the monitor area, so they need a display (xvfb-run will do).
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    // An alert as the look draws it: JUCE's AlertWindow itself needs a display to lay out against.
     {
-        juce::AlertWindow alert ("Save preset", "Name the preset to store the current settings.",
-                                 juce::MessageBoxIconType::NoIcon);
-        alert.setLookAndFeel (&lnf);
-        alert.addTextEditor ("name", "Wide chorus");
-        alert.addButton ("Save", 1);
-        alert.addButton ("Cancel", 0);
-        alert.setSize (juce::jmax (alert.getWidth(), 320), alert.getHeight());
-        drawSnapshot (g, alert, { 880, 380 }, scale);
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (880, 390);
+        vexel::LookAndFeel::drawAlertPanel (g, { 0.0f, 0.0f, 280.0f, 176.0f });
+
+        juce::AttributedString message;
+        message.append ("Save preset\n\n", lnf.getAlertWindowTitleFont(), vexel::currentPalette()[vexel::pc::text]);
+        message.append ("Name the preset to store the current settings.", lnf.getAlertWindowMessageFont(),
+                        vexel::currentPalette()[vexel::pc::text]);
+        message.setJustification (juce::Justification::topLeft);
+        juce::TextLayout layout;
+        layout.createLayoutWithBalancedLineLengths (message, 240.0f);
+        layout.draw (g, { 20.0f, 16.0f, 240.0f, 80.0f });
+
+        juce::TextEditor name;
+        name.setLookAndFeel (&lnf);
+        name.setFont (lnf.getAlertWindowFont());
+        name.setSize (240, 26);
+        name.setText ("Wide chorus");
+        name.setIndents (8, 5);
+        drawSnapshot (g, name, { 20, 92 }, scale);
+
+        juce::TextButton save ("Save"), cancel ("Cancel");
+        for (auto* b : { &save, &cancel })
+        {
+            b->setLookAndFeel (&lnf);
+            b->setSize (100, 28);
+        }
+        drawSnapshot (g, save, { 34, 132 }, scale);
+        drawSnapshot (g, cancel, { 146, 132 }, scale);
     }
 
     // Footer with a help text and with the standing hint.
