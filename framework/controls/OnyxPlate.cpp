@@ -399,9 +399,9 @@ void boxBlurColumns (const juce::Image::BitmapData& bits, int half)
 
 // JUCE's DropShadow repeats a three-tap blur 2 x radius times, far too slow for a plate-sized shape.
 // Three running box blurs of the same spread (variance 4 x radius / 3) look alike and cost little.
-// The shadow is given in design units and drawn through toPixels into a context in device pixels,
-// so that neither the blur nor the blit has to resample.
-void drawSoftShadow (juce::Graphics& g, const juce::AffineTransform& toPixels, const juce::Path& designPath,
+// The shadow is given in design units and blended straight into the target image through
+// toPixels, in device pixels: no resampling and no edge table built from the mask.
+void drawSoftShadow (juce::Image& target, const juce::AffineTransform& toPixels, const juce::Path& designPath,
                      juce::Colour colour, int radius, juce::Point<float> designOffset)
 {
     const auto maskScale = std::sqrt (std::abs (toPixels.getDeterminant()));
@@ -435,8 +435,28 @@ void drawSoftShadow (juce::Graphics& g, const juce::AffineTransform& toPixels, c
         }
     }
 
-    g.setColour (colour);
-    g.drawImageAt (mask, area.getX(), area.getY(), true);
+    const auto visible = area.getIntersection (target.getBounds());
+    if (visible.isEmpty())
+        return;
+
+    const juce::Image::BitmapData source (mask, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData destination (target, visible.getX(), visible.getY(), visible.getWidth(),
+                                               visible.getHeight(), juce::Image::BitmapData::readWrite);
+    const auto shade = colour.getPixelARGB();
+    for (int y = 0; y < visible.getHeight(); ++y)
+    {
+        const auto* in = source.getPixelPointer (visible.getX() - area.getX(), y + visible.getY() - area.getY());
+        auto* out = destination.getLinePointer (y);
+        for (int x = 0; x < visible.getWidth(); ++x)
+        {
+            const auto coverage = in[x * source.pixelStride];
+            if (coverage == 0)
+                continue;
+            auto pixel = shade;
+            pixel.multiplyAlpha (coverage);
+            reinterpret_cast<juce::PixelARGB*> (out + x * destination.pixelStride)->blend (pixel);
+        }
+    }
 }
 } // namespace
 
@@ -467,13 +487,14 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
 
     // Everything is drawn in design units through toPixels, except the shadows and the stone, which
     // go down in device pixels.
-    juce::Graphics g (image);
     const auto toPixels = juce::AffineTransform::translation (designMargin, designMargin).scaled (pixelsPerUnit);
 
     const auto outline = chamferedRect ({ 0.0f, 0.0f, W, H }, cut);
-    drawSoftShadow (g, toPixels, outline, juce::Colours::black.withAlpha (0.55f), 30, {});
-    drawSoftShadow (g, toPixels, chamferedRect ({ 4.0f, 8.0f, W - 8.0f, H - 8.0f }, cut),
+    drawSoftShadow (image, toPixels, outline, juce::Colours::black.withAlpha (0.55f), 30, {});
+    drawSoftShadow (image, toPixels, chamferedRect ({ 4.0f, 8.0f, W - 8.0f, H - 8.0f }, cut),
                     juce::Colours::black.withAlpha (0.95f), 22, { 0.0f, 14.0f });
+
+    juce::Graphics g (image);
 
     {
         juce::Graphics::ScopedSaveState design (g);
