@@ -110,6 +110,25 @@ TEST (OnyxSurfaces, PlateCacheRendersOnlyWhenSomethingChanged)
     EXPECT_NE (cache.image, second);
 }
 
+TEST (OnyxSurfaces, DegenerateSizesDrawSafely)
+{
+    juce::Component owner;
+    juce::Image target (juce::Image::ARGB, 40, 40, true);
+    juce::Graphics g (target);
+    for (const auto bounds : { juce::Rectangle<int> (0, 0, 0, 0), juce::Rectangle<int> (5, 5, 1, 1),
+                               juce::Rectangle<int> (5, 5, 3, 30), juce::Rectangle<int> (-10, -10, 20, 2) })
+    {
+        vexel::onyx::PlateCache cache;
+        vexel::onyx::drawPlate (cache, g, owner, bounds, Finish::black, 7);
+        EXPECT_EQ (cache.image.isNull(), bounds.isEmpty());
+    }
+
+    const auto stone = vexel::onyx::renderStone (0.0f, 0.0f, 1.0f, Finish::purple, 1u);
+    EXPECT_EQ (stone.getWidth(), 1);
+    vexel::drawCachedShadow (g, juce::Path(), juce::Colours::black, 6, { 0, 2 }, "empty");
+    vexel::onyx::drawGlass (g, {}, Finish::purple);
+}
+
 TEST (OnyxSurfaces, RenderScaleFreezesDuringALiveResize)
 {
     struct Editor : juce::Component, vexel::LiveResizeScale
