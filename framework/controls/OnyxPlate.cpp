@@ -367,11 +367,11 @@ void boxBlur (juce::uint8* data, int n, int stride, int half, std::vector<int>& 
 }
 
 // The same running box blur down every column at once, walking the rows in memory order.
-void boxBlurColumns (const juce::Image::BitmapData& bits, int half)
+void boxBlurColumns (const juce::Image::BitmapData& bits, int half, std::vector<juce::uint8>& source)
 {
     const auto w = bits.width, h = bits.height;
     const auto reciprocal = 65536 / (2 * half + 1);
-    std::vector<juce::uint8> source ((size_t) (w * h));
+    source.resize ((size_t) (w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             source[(size_t) (y * w + x)] = bits.getLinePointer (y)[x * bits.pixelStride];
@@ -427,11 +427,12 @@ void drawSoftShadow (juce::Image& target, const juce::AffineTransform& toPixels,
     {
         const juce::Image::BitmapData bits (mask, juce::Image::BitmapData::readWrite);
         std::vector<int> scratch;
+        std::vector<juce::uint8> columns;
         for (int pass = 0; pass < 3; ++pass)
         {
             for (int y = 0; y < bits.height; ++y)
                 boxBlur (bits.getLinePointer (y), bits.width, bits.pixelStride, half, scratch);
-            boxBlurColumns (bits, half);
+            boxBlurColumns (bits, half, columns);
         }
     }
 
