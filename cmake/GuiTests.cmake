@@ -1,0 +1,20 @@
+# Look-and-feel and onyx surface tests. They render offscreen into juce::Image and need no display;
+# a test that opens a real window is run under xvfb-run by ctest.
+file(GLOB VORNIC_GUI_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/gui/*.cpp")
+add_executable(vornic_gui_tests ${VORNIC_GUI_TEST_SOURCES})
+vornic_link_core(vornic_gui_tests)
+target_link_libraries(vornic_gui_tests PRIVATE vornic_test_main GTest::gtest)
+vornic_warnings_for_sources(${VORNIC_GUI_TEST_SOURCES})
+
+gtest_discover_tests(vornic_gui_tests
+    TEST_PREFIX "gui."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS gui)
+
+# Graphics benchmark: plate rendering at several scales, shadow cache hit and miss.
+find_package(benchmark REQUIRED)
+set(VORNIC_GFX_BENCH_SOURCES "${PROJECT_SOURCE_DIR}/bench/GraphicsBench.cpp")
+add_executable(vornic_gfx_bench ${VORNIC_GFX_BENCH_SOURCES})
+vornic_link_core(vornic_gfx_bench)
+target_link_libraries(vornic_gfx_bench PRIVATE benchmark::benchmark)
+vornic_warnings_for_sources(${VORNIC_GFX_BENCH_SOURCES})

@@ -1,0 +1,145 @@
+#include "framework/editor/FooterBar.h"
+
+#include "framework/controls/Fonts.h"
+#include "framework/controls/Palette.h"
+#include "framework/controls/TextHelpers.h"
+#include "framework/editor/Help.h"
+
+#include <cmath>
+
+namespace vexel
+{
+namespace
+{
+juce::Font footerFont()
+{
+    return textFont (currentPalette().skin == Skin::instrument ? 11.5f : 12.0f, 0);
+}
+
+int widthOf (const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil (font.getStringWidthFloat (text));
+}
+} // namespace
+
+FooterBar::FooterBar (juce::Component& contentToFollow) : content (contentToFollow)
+{
+    content.addMouseListener (this, true);
+}
+
+FooterBar::~FooterBar()
+{
+    content.removeMouseListener (this);
+}
+
+void FooterBar::addItem (juce::Component& item, int width)
+{
+    items.emplace_back (&item, width);
+    addAndMakeVisible (item);
+    resized();
+}
+
+void FooterBar::mouseEnter (const juce::MouseEvent& e)
+{
+    const auto next = findHelp (e.eventComponent);
+    if (next != helpText)
+    {
+        helpText = next;
+        repaint();
+    }
+}
+
+void FooterBar::mouseExit (const juce::MouseEvent&)
+{
+    if (helpText.isNotEmpty())
+    {
+        helpText.clear();
+        repaint();
+    }
+}
+
+void FooterBar::resized()
+{
+    const auto b = getLocalBounds();
+    const auto row = juce::jmax (b.getHeight() - 2, 0);
+    const auto chipHeight = juce::jmin (row - 8, 22);
+    const auto chipTop = b.getY() + 2 + (row - chipHeight) / 2;
+
+    auto available = juce::jmax (b.getWidth() - 16, 0);
+    for (auto& [item, width] : items)
+    {
+        const auto f = juce::jmin (width, available);
+        item->setBounds (b.getX() + 8 + available - f, chipTop, f, chipHeight);
+        available -= f + juce::jmin (available - f, 8);
+    }
+    repaint();
+}
+
+FooterBar::Line FooterBar::chooseLine() const
+{
+    const auto b = getLocalBounds();
+    auto left = b.getX() + 14;
+    auto available = juce::jmax (b.getWidth() - 28, 0);
+
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+    {
+        if (it->first->isVisible())
+        {
+            const auto end = it->first->getX() - 12;
+            left = juce::jmin (left, end);
+            available = end - left;
+            break;
+        }
+    }
+
+    Line line;
+    line.area = { left, b.getY() + 2, juce::jmax (available, 0), juce::jmax (b.getHeight() - 2, 0) };
+    line.isHint = helpText.isEmpty();
+    if (available < 90)
+        return line;
+
+    const auto font = footerFont();
+    line.text = line.isHint ? juce::String (standingHint) : helpText;
+    if (line.isHint && widthOf (font, line.text) > available)
+        line.text = shortHint;
+
+    line.twoLines = widthOf (font, line.text) > available;
+    return line;
+}
+
+void FooterBar::paint (juce::Graphics& g)
+{
+    const auto& p = currentPalette();
+    const auto w = getWidth();
+
+    if (p.skin == Skin::instrument)
+    {
+        g.setColour (p[pc::text]);
+        g.fillRect (juce::Rectangle<float> (0.0f, 1.0f, (float) w, 1.5f));
+    }
+    else
+    {
+        g.setColour (p[pc::well].withAlpha (0.7f));
+        g.fillRect (getLocalBounds());
+        g.setColour (p[pc::line]);
+        g.fillRect (0, 0, w, 1);
+    }
+
+    const auto line = chooseLine();
+    if (line.text.isEmpty())
+        return;
+
+    g.setColour (line.isHint ? p[pc::textFaint] : p[pc::textDim]);
+    if (!line.twoLines)
+    {
+        g.setFont (footerFont());
+        drawTextFit (g, line.text, line.area.toFloat(), juce::Justification::centredLeft, true);
+    }
+    else
+    {
+        g.setFont (textFont (11.0f, 0));
+        drawFittedTextSnapped (g, line.text, line.area, juce::Justification::centredLeft, 2, 1.0f);
+    }
+}
+
+} // namespace vexel
