@@ -87,6 +87,17 @@ private:
     static constexpr int maxStages = 12;
     static constexpr int phaserUpdateInterval = 8;
 
+    // The loop runs in chunks: first the per-sample controls shared by both channels (smoothers,
+    // sweep, fades), then each channel through the mode's own loop, then the output stage.
+    static constexpr int chunkSize = 64;
+
+    void computeControls (int n) noexcept;
+
+    template <Mode M>
+    void runChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
+
+    void finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept;
+
     template <Mode M>
     void run (float* const* channels, int numChannels, int numSamples) noexcept;
 
@@ -125,6 +136,18 @@ private:
 
     // Mix law, recomputed only when the mix or the law blend moved.
     float lastMix = -1.0f, lastLaw = -1.0f, dryGainBase = 0.0f, wetGainBase = 0.0f;
+
+    struct Controls
+    {
+        std::array<double, chunkSize> phase;
+        std::array<float, chunkSize> rate, mix, law, dryGain, wetGain, feedback, switchGain, latencyGain, depth,
+            delayMs, outputGain, tzDepth, spread, driftAmount, mono, centreHz, inputGain;
+        std::array<int, chunkSize> publishAt;
+        int publishCount = 0;
+    } controls;
+
+    std::array<std::array<float, chunkSize>, 2> chunkOut{};
+    std::array<std::array<float, 2 * ScreenFrame::lanesPerChannel>, chunkSize> publishedLanes{};
 
     ScreenFeed screenFeed;
     ScreenFrame frame;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestro
@@ -37,6 +38,18 @@ public:
         return (float) stage2;
     }
 
+    /** The next n outputs; a settled smoother fills without stepping (same values, less work). */
+    void fill (float* destination, int n) noexcept
+    {
+        if (stage1 == target && stage2 == target)
+            std::fill (destination, destination + n, (float) target);
+        else
+            for (int i = 0; i < n; ++i)
+                destination[i] = next ();
+    }
+
+    bool isSettled () const noexcept { return stage1 == target && stage2 == target; }
+
     float getCurrent () const noexcept { return (float) stage2; }
     float getTarget () const noexcept { return (float) target; }
 
@@ -65,6 +78,17 @@ public:
         }
         return lastExp;
     }
+
+    void fill (float* destination, int n) noexcept
+    {
+        if (smoother.isSettled ())
+            std::fill (destination, destination + n, next ());
+        else
+            for (int i = 0; i < n; ++i)
+                destination[i] = next ();
+    }
+
+    bool isSettled () const noexcept { return smoother.isSettled (); }
 
 private:
     ParamSmoother smoother;

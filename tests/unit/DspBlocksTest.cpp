@@ -73,6 +73,20 @@ TEST (FeedbackLimiter, isTransparentWhenQuietAndBoundsLoudSignals)
     EXPECT_LE (loudPeak, 1.0f);
 }
 
+TEST (FeedbackLimiter, fastGainStaysBelowMinus120dBOfTheExactLaw)
+{
+    auto worst = 0.0;
+    for (int i = 0; i <= 400000; ++i)
+    {
+        const auto a = (float) (i * 5.0e-5);
+        const auto exact = a < 0.001f ? 1.0 - (double) a * a / 3.0 : std::tanh ((double) a) / a;
+        // The limited output of a signal peaking at a is g * a.
+        worst =
+            std::max (worst, std::abs ((double) FeedbackLimiter::gainFor (a) - exact) * std::max ((double) a, 1.0e-3));
+    }
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
 TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
 {
     DriftGenerator drift{ DriftGenerator::leftSeed };
