@@ -245,6 +245,7 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
     else
         feedbackRamp.setTargetValue (feedbackTarget);
 
+    voiceSines.setVoices (activeVoices);
     for (int l = 0; l < activeStages; ++l)
         stageSpread[(size_t) l] = std::exp2 (0.12f * ((float) l - (float) (activeStages - 1) * 0.5f));
 
@@ -396,10 +397,12 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
             const auto depth = c.depth[(size_t) j];
             const auto delayMs = c.delayMs[(size_t) j];
             const auto stretch = 1.0f + 0.12f * w;
+            float sines[VoiceSines::maxVoices];
+            voiceSines.compute (phi, sines);
             auto sum = 0.0f;
             for (int l = 0; l < voices; ++l)
             {
-                const auto u = 0.5f + 0.5f * sineOfCycles (phi + l * voiceStep);
+                const auto u = 0.5f + 0.5f * sines[l];
                 float d;
                 if constexpr (M == Mode::chorus)
                     d = delayMs + 6.0f * depth * u;

@@ -9,6 +9,7 @@
 #include "product/dsp/ScreenFeed.h"
 #include "product/dsp/SweepGenerator.h"
 #include "product/dsp/ThroughZeroChannel.h"
+#include "product/dsp/VoiceSines.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -133,6 +134,7 @@ private:
     std::array<ThroughZeroChannel, 2> throughZero;
     std::array<std::array<AllpassStage, maxStages>, 2> stage;
     std::array<float, maxStages> stageSpread{};
+    VoiceSines voiceSines;
 
     // Mix law, recomputed only when the mix or the law blend moved.
     float lastMix = -1.0f, lastLaw = -1.0f, dryGainBase = 0.0f, wetGainBase = 0.0f;

@@ -2,6 +2,7 @@
 #include "product/dsp/FastSine.h"
 #include "product/dsp/FeedbackLimiter.h"
 #include "product/dsp/ModDelayLine.h"
+#include "product/dsp/VoiceSines.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,25 @@ TEST (FastSine, staysBelowMinus120dBOfTheExactSine)
         worst = std::max (worst, std::abs ((double) sineOfCycles (phase) - std::sin (2.0 * M_PI * phase)));
 
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
+TEST (VoiceSines, rotatedVoicesStayBelowMinus120dBOfTheDirectSines)
+{
+    for (int v = 1; v <= 4; ++v)
+    {
+        VoiceSines sines;
+        sines.setVoices (v);
+        auto worst = 0.0;
+        for (int i = 0; i < 100000; ++i)
+        {
+            const auto phase = i * 1.7e-5;
+            float out[4];
+            sines.compute (phase, out);
+            for (int l = 0; l < v; ++l)
+                worst = std::max (worst, std::abs ((double) out[l] - std::sin (2.0 * M_PI * (phase + (double) l / v))));
+        }
+        EXPECT_LT (20.0 * std::log10 (worst), -120.0) << v << " voices: " << worst;
+    }
 }
 
 TEST (FeedbackLimiter, isTransparentWhenQuietAndBoundsLoudSignals)
