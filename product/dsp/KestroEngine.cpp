@@ -460,6 +460,64 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
     feedbackSample[(size_t) k] = fbSample;
 }
 
+void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, const float* right) noexcept
+{
+    const auto& c = controls;
+    const auto maxSweepHz = (float) (0.45 * sampleRate);
+    const float* inputs[2]{ left, right };
+    auto nextPublish = 0;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
+        const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
+        float v[2];
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const auto xf = inputs[k][j] * c.inputGain[(size_t) j];
+            const auto amount = c.driftAmount[(size_t) j];
+            const auto w = amount > 0.0f ? drift[k].next (amount) : 0.0f;
+            throughZero[k].pushIdle (xf);
+            mainLine[k].push (xf);
+
+            if (update || publish)
+            {
+                const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
+                auto sweepHz =
+                    c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) + 0.6f * w);
+                sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
+                if (update)
+                    for (int l = 0; l < activeStages; ++l)
+                        stage[k][(size_t) l].setCutoff (sweepHz * stageSpread[(size_t) l]);
+                if (publish)
+                    publishedLanes[(size_t) nextPublish][k * ScreenFrame::lanesPerChannel] = sweepHz;
+            }
+            v[k] = c.feedback[(size_t) j] * feedbackSample[k] + xf;
+        }
+        if (publish)
+            ++nextPublish;
+
+        // Both chains side by side: each is a long dependency chain, together they overlap.
+        auto vL = v[0];
+        auto vR = v[1];
+        for (size_t l = 0; l < (size_t) activeStages; ++l)
+        {
+            vL = stage[0][l].process (vL);
+            vR = stage[1][l].process (vR);
+        }
+        v[0] = vL;
+        v[1] = vR;
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            feedbackSample[k] = mainLimiter[k].process (v[k]);
+            chunkOut[k][(size_t) j] =
+                (v[k] * c.wetGain[(size_t) j] + inputs[k][j] * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
+        }
+    }
+}
+
 void KestroEngine::finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept
 {
     const auto& c = controls;
@@ -494,8 +552,11 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
         const auto n = std::min (chunkSize, numSamples - chunkStart);
         computeControls (n);
 
-        for (int k = 0; k < numChannels; ++k)
-            runChannel<M> (k, chunkStart, n, channels[k] + chunkStart, chunkOut[(size_t) k].data ());
+        if (M == Mode::phaser && numChannels == 2)
+            runPhaserStereo (chunkStart, n, channels[0] + chunkStart, channels[1] + chunkStart);
+        else
+            for (int k = 0; k < numChannels; ++k)
+                runChannel<M> (k, chunkStart, n, channels[k] + chunkStart, chunkOut[(size_t) k].data ());
 
         finishChunk (channels, numChannels, chunkStart, n);
 

@@ -97,6 +97,9 @@ private:
     template <Mode M>
     void runChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
 
+    /** The Phaser for two channels in one loop, so the two all-pass chains run interleaved. */
+    void runPhaserStereo (int chunkStart, int n, const float* left, const float* right) noexcept;
+
     void finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept;
 
     template <Mode M>

@@ -1,3 +1,4 @@
+#include "product/dsp/AllpassStage.h"
 #include "product/dsp/DriftGenerator.h"
 #include "product/dsp/FastSine.h"
 #include "product/dsp/FeedbackLimiter.h"
@@ -103,6 +104,29 @@ TEST (FeedbackLimiter, fastGainStaysBelowMinus120dBOfTheExactLaw)
         // The limited output of a signal peaking at a is g * a.
         worst =
             std::max (worst, std::abs ((double) FeedbackLimiter::gainFor (a) - exact) * std::max ((double) a, 1.0e-3));
+    }
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
+// The stage runs an expanded form of the trapezoidal all-pass; it must match the textbook order.
+TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
+{
+    AllpassStage stage;
+    stage.setSampleRate (48000.0);
+    auto referenceState = 0.0f;
+    auto worst = 0.0;
+    for (int i = 0; i < 96000; ++i)
+    {
+        if (i % 8 == 0) // sweeping from 20 Hz to 0.49 x the rate and beyond, as the phaser does
+            stage.setCutoff (20.0f * std::pow (1300.0f, 0.5f + 0.5f * std::sin ((float) i * 1.0e-4f)));
+        const auto v = std::sin ((float) i * 0.37f) * 0.9f + std::sin ((float) i * 0.011f) * 0.1f;
+
+        const auto t = (v - referenceState) * stage.getGain ();
+        const auto lp = t + referenceState;
+        referenceState = lp + t;
+        const auto expected = 2.0f * lp - v;
+
+        worst = std::max (worst, (double) std::abs (stage.process (v) - expected));
     }
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
 }

@@ -190,3 +190,42 @@ TEST_P (FeedbackBoundsTest, fullScaleNoiseAtExtremeFeedbackStaysBounded)
 INSTANTIATE_TEST_SUITE_P (ModulationModes, FeedbackBoundsTest,
                           ::testing::Combine (::testing::Values (Mode::flanger, Mode::phaser, Mode::throughZero),
                                               ::testing::Values (-95.0f, 95.0f)));
+
+// Stereo Phaser runs both chains in one loop; it must sound exactly like the one-channel loop.
+TEST (ModulationModes, stereoPhaserMatchesTheSingleChannelPath)
+{
+    kestro::KestroEngine::BlockSettings settings;
+    settings.mode = Mode::phaser;
+    settings.stagesIndex = 4;
+    settings.feedbackPercent = 70.0f;
+    settings.depthPercent = 80.0f;
+    settings.spreadPercent = 0.0f;
+    settings.rateHz = 3.0f;
+
+    kestro::KestroEngine stereo, mono;
+    stereo.prepare (rate, settings);
+    mono.prepare (rate, settings);
+
+    const auto signal = KestroHarness::noise (4, 0.7f);
+    juce::AudioBuffer<float> two (2, 300), one (1, 300);
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            const auto x = signal (0, block * 300 + i);
+            two.setSample (0, i, x);
+            two.setSample (1, i, x);
+            one.setSample (0, i, x);
+        }
+        settings.snap = block == 0;
+        for (auto* e : { &stereo, &mono })
+            e->beginBlock (settings);
+        stereo.process (two, settings);
+        mono.process (one, settings);
+        for (int i = 0; i < 300; ++i)
+        {
+            ASSERT_EQ (two.getSample (0, i), one.getSample (0, i)) << block << " " << i;
+            ASSERT_EQ (two.getSample (1, i), one.getSample (0, i)) << block << " " << i;
+        }
+    }
+}
