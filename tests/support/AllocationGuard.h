@@ -10,13 +10,13 @@ namespace vornic::test
 class AllocationGuard
 {
 public:
-    AllocationGuard ();
-    ~AllocationGuard ();
+    AllocationGuard();
+    ~AllocationGuard();
 
     AllocationGuard (const AllocationGuard&) = delete;
     AllocationGuard& operator= (const AllocationGuard&) = delete;
 
-    long getCount () const noexcept;
+    long getCount() const noexcept;
 
 private:
     long startCount;

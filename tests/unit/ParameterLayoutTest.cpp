@@ -5,5 +5,5 @@
 TEST (ParameterLayout, placeholder)
 {
     kestro::KestroProcessor p;
-    EXPECT_EQ (p.getParameters ().size (), 16);
+    EXPECT_EQ (p.getParameters().size(), 16);
 }
