@@ -27,7 +27,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int inputLength = 1 << 16;
 
 /** Two channels of band-limited noise at about -10 dBFS, with some low-frequency movement. */
-const std::vector<std::vector<float>>& testInput ()
+const std::vector<std::vector<float>>& testInput()
 {
     static const auto input = []
     {
@@ -36,9 +36,9 @@ const std::vector<std::vector<float>>& testInput ()
         for (auto& channel : channels)
         {
             auto lowpass = 0.0f;
-            for (size_t i = 0; i < channel.size (); ++i)
+            for (size_t i = 0; i < channel.size(); ++i)
             {
-                lowpass += (random.nextFloat () * 2.0f - 1.0f - lowpass) * 0.3f;
+                lowpass += (random.nextFloat() * 2.0f - 1.0f - lowpass) * 0.3f;
                 channel[i] = 0.5f * lowpass + 0.1f * std::sin (0.01f * (float) i);
             }
         }
@@ -51,7 +51,7 @@ const std::vector<std::vector<float>>& testInput ()
 class Subject
 {
 public:
-    virtual ~Subject () = default;
+    virtual ~Subject() = default;
     virtual void prepare (int blockSize) = 0;
     virtual void process (juce::AudioBuffer<float>& buffer) = 0;
 };
@@ -73,7 +73,7 @@ public:
 
     void prepare (int blockSize) override
     {
-        processor = std::make_unique<kestro::KestroProcessor> ();
+        processor = std::make_unique<kestro::KestroProcessor>();
         auto& p = *processor;
         set (p.mode, (float) settings.mode);
         set (p.voices, (float) settings.voices);
@@ -112,7 +112,7 @@ class JuceSubject : public Subject
 public:
     void prepare (int blockSize) override
     {
-        effect = std::make_unique<Effect> ();
+        effect = std::make_unique<Effect>();
         effect->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
         effect->setRate (0.8f);
         effect->setDepth (0.7f);
@@ -150,18 +150,18 @@ enum class Input
 struct Case
 {
     std::string name;
-    std::function<std::unique_ptr<Subject> ()> make;
+    std::function<std::unique_ptr<Subject>()> make;
     Input input = Input::music;
 };
 
-std::vector<Case> allCases ()
+std::vector<Case> allCases()
 {
     using kestro::Mode;
     const auto plugin = [] (PluginSettings s) { return [s] { return std::make_unique<PluginSubject> (s); }; };
 
     std::vector<Case> cases{
-        { "juce Chorus", [] { return std::make_unique<JuceSubject<juce::dsp::Chorus<float>>> (); } },
-        { "juce Phaser", [] { return std::make_unique<JuceSubject<juce::dsp::Phaser<float>>> (); } },
+        { "juce Chorus", [] { return std::make_unique<JuceSubject<juce::dsp::Chorus<float>>>(); } },
+        { "juce Phaser", [] { return std::make_unique<JuceSubject<juce::dsp::Phaser<float>>>(); } },
     };
 
     for (const auto match : { false, true })
@@ -195,16 +195,16 @@ class Feeder
 public:
     Feeder (int blockSize, Input kind) : buffer (2, blockSize), input (kind) {}
 
-    juce::AudioBuffer<float>& next ()
+    juce::AudioBuffer<float>& next()
     {
-        const auto& source = testInput ();
-        const auto n = buffer.getNumSamples ();
+        const auto& source = testInput();
+        const auto n = buffer.getNumSamples();
         if (position + n > inputLength)
             position = 0;
         for (int ch = 0; ch < 2; ++ch)
         {
             if (input == Input::music || !pastLoudPart)
-                buffer.copyFrom (ch, 0, source[(size_t) ch].data () + position, n);
+                buffer.copyFrom (ch, 0, source[(size_t) ch].data() + position, n);
             else
                 buffer.clear (ch, 0, n);
             // Full-scale for the loud part.
@@ -218,8 +218,8 @@ public:
     /** Runs the loud part (half a second) of a silence case, untimed. */
     void excite (Subject& subject)
     {
-        for (int done = 0; done < (int) sampleRate / 2; done += buffer.getNumSamples ())
-            subject.process (next ());
+        for (int done = 0; done < (int) sampleRate / 2; done += buffer.getNumSamples())
+            subject.process (next());
         pastLoudPart = true;
     }
 
@@ -233,7 +233,7 @@ private:
 void runCase (benchmark::State& state, const Case& c)
 {
     const auto blockSize = (int) state.range (0);
-    auto subject = c.make ();
+    auto subject = c.make();
     subject->prepare (blockSize);
     Feeder feeder (blockSize, c.input);
 
@@ -241,16 +241,16 @@ void runCase (benchmark::State& state, const Case& c)
         feeder.excite (*subject);
     else
         for (int i = 0; i < 50; ++i) // past the start-up fades
-            subject->process (feeder.next ());
+            subject->process (feeder.next());
 
     for (auto _ : state)
     {
-        auto& buffer = feeder.next ();
+        auto& buffer = feeder.next();
         subject->process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
     }
 
-    const auto frames = (double) state.iterations () * blockSize;
+    const auto frames = (double) state.iterations() * blockSize;
     state.counters["ns/frame"] =
         benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
@@ -268,7 +268,7 @@ public:
             {
                 const auto frames = (double) run.iterations * std::stod (run.run_name.args);
                 nsPerFrame[run.run_name.function_name][run.run_name.args] =
-                    run.GetAdjustedCPUTime () * (double) run.iterations / frames;
+                    run.GetAdjustedCPUTime() * (double) run.iterations / frames;
             }
     }
 
@@ -281,14 +281,14 @@ void printSummary (const SummaryReporter& reporter)
     const auto get = [&] (const std::string& name, const std::string& block)
     {
         const auto c = t.find (name);
-        return c == t.end () || c->second.count (block) == 0 ? 0.0 : c->second.at (block);
+        return c == t.end() || c->second.count (block) == 0 ? 0.0 : c->second.at (block);
     };
 
     std::printf ("\n%-26s %6s %10s %10s %12s %12s\n", "case", "block", "ns/frame", "realtime", "x juce Chorus",
                  "x juce Phaser");
     for (const auto& [name, blocks] : t)
         for (const auto& [block, ns] : blocks)
-            std::printf ("%-26s %6s %10.1f %10.0f %12.2f %12.2f\n", name.c_str (), block.c_str (), ns,
+            std::printf ("%-26s %6s %10.1f %10.0f %12.2f %12.2f\n", name.c_str(), block.c_str(), ns,
                          1.0e9 / (ns * sampleRate), ns / get ("juce Chorus", block), ns / get ("juce Phaser", block));
 
     std::printf ("\nTargets (512-sample blocks unless noted):\n");
@@ -309,11 +309,11 @@ void printSummary (const SummaryReporter& reporter)
             worst = get (name, "512");
             worstName = name;
         }
-    std::printf ("  most expensive mode (%s) / juce Chorus   %.2f (target <= 2.5)\n", worstName.c_str (),
+    std::printf ("  most expensive mode (%s) / juce Chorus   %.2f (target <= 2.5)\n", worstName.c_str(),
                  worst / get ("juce Chorus", "512"));
     for (const auto& [name, blocks] : t)
         if (blocks.count ("64") && blocks.count ("512"))
-            std::printf ("  64 / 512 per frame, %-22s %.2f (target <= 1.15)\n", name.c_str (),
+            std::printf ("  64 / 512 per frame, %-22s %.2f (target <= 1.15)\n", name.c_str(),
                          blocks.at ("64") / blocks.at ("512"));
     for (const auto* mode : { "Flanger", "Phaser" })
         std::printf ("  %s fb95: silence after loud / loud     %.2f (target about 1)\n", mode,
@@ -328,27 +328,27 @@ int countInstructions (const std::string& spec)
     const auto name = spec.substr (0, slash);
     const auto blockSize = slash == std::string::npos ? 512 : std::stoi (spec.substr (slash + 1));
 
-    for (const auto& c : allCases ())
+    for (const auto& c : allCases())
         if (c.name == name)
         {
-            auto subject = c.make ();
+            auto subject = c.make();
             subject->prepare (blockSize);
             Feeder feeder (blockSize, c.input);
             if (c.input == Input::silenceAfterLoud)
                 feeder.excite (*subject);
             else
                 for (int i = 0; i < 50; ++i)
-                    subject->process (feeder.next ());
+                    subject->process (feeder.next());
 
             CALLGRIND_ZERO_STATS;
             CALLGRIND_START_INSTRUMENTATION;
             for (int done = 0; done < (int) sampleRate; done += blockSize)
-                subject->process (feeder.next ());
+                subject->process (feeder.next());
             CALLGRIND_STOP_INSTRUMENTATION;
             return 0;
         }
 
-    std::fprintf (stderr, "unknown case %s\n", name.c_str ());
+    std::fprintf (stderr, "unknown case %s\n", name.c_str());
     return 1;
 }
 } // namespace
@@ -362,17 +362,17 @@ int main (int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--list")
         {
-            for (const auto& c : allCases ())
-                std::printf ("%s\n", c.name.c_str ());
+            for (const auto& c : allCases())
+                std::printf ("%s\n", c.name.c_str());
             return 0;
         }
         if (arg.rfind ("--instructions=", 0) == 0)
             return countInstructions (arg.substr (15));
     }
 
-    const auto cases = allCases ();
+    const auto cases = allCases();
     for (const auto& c : cases)
-        benchmark::RegisterBenchmark (c.name.c_str (), [&c] (benchmark::State& s) { runCase (s, c); })
+        benchmark::RegisterBenchmark (c.name.c_str(), [&c] (benchmark::State& s) { runCase (s, c); })
             ->Arg (64)
             ->Arg (512);
 
@@ -380,6 +380,6 @@ int main (int argc, char** argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     printSummary (reporter);
-    benchmark::Shutdown ();
+    benchmark::Shutdown();
     return 0;
 }

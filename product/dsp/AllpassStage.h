@@ -8,7 +8,7 @@ namespace kestro
 class AllpassStage
 {
 public:
-    AllpassStage () { setCutoff (cutoffHz); }
+    AllpassStage() { setCutoff (cutoffHz); }
 
     void setSampleRate (double newSampleRate);
 
@@ -16,7 +16,7 @@ public:
         where the tangent would blow up. */
     void setCutoff (float hz);
 
-    void clear () noexcept { stageState = 0.0f; }
+    void clear() noexcept { stageState = 0.0f; }
 
     /** The trapezoidal form t = (v - s) G, lp = t + s, s' = lp + t, out = 2 lp - v, expanded so
         that the output and the new state each take one multiply-add from the input: the chain of
@@ -29,10 +29,10 @@ public:
         return out;
     }
 
-    float getGain () const noexcept { return gain; }
-    float getState () const noexcept { return stageState; }
+    float getGain() const noexcept { return gain; }
+    float getState() const noexcept { return stageState; }
 
-    float getCutoff () const noexcept { return cutoffHz; }
+    float getCutoff() const noexcept { return cutoffHz; }
 
 private:
     double sampleRate = 44100.0;

@@ -13,7 +13,7 @@ class FeedbackLimiter
 public:
     void prepare (double sampleRate);
 
-    void clear () noexcept { meanSquare = smoothedMeanSquare = 0.0f; }
+    void clear() noexcept { meanSquare = smoothedMeanSquare = 0.0f; }
 
     float process (float x) noexcept
     {

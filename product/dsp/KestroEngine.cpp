@@ -29,7 +29,7 @@ float stepFade (float fade, float step, bool down) noexcept
 }
 } // namespace
 
-KestroEngine::KestroEngine ()
+KestroEngine::KestroEngine()
 {
     mainLine[0].setMinimumLength ((int) std::ceil (0.052 * sampleRate) + 3);
     mainLine[1].setMinimumLength ((int) std::ceil (0.052 * sampleRate) + 3);
@@ -45,7 +45,7 @@ int KestroEngine::latencySamplesFor (double rate) noexcept
     return (int) std::lround (0.008 * rate);
 }
 
-int KestroEngine::getActiveLatencySamples () const noexcept
+int KestroEngine::getActiveLatencySamples() const noexcept
 {
     return isLatencyMode (activeMode) ? latencySamplesFor (sampleRate) : 0;
 }
@@ -63,7 +63,7 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
         for (auto& s : channelStages)
         {
             s.setSampleRate (newSampleRate);
-            s.clear ();
+            s.clear();
         }
 
     feedbackRamp.reset (newSampleRate, 0.05);
@@ -104,31 +104,31 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
     framesPerRecord = std::max (1, (int) std::lround (newSampleRate / 240.0));
 }
 
-void KestroEngine::clearFeedback () noexcept
+void KestroEngine::clearFeedback() noexcept
 {
     feedbackSample = {};
     for (auto& limiter : mainLimiter)
-        limiter.clear ();
+        limiter.clear();
 }
 
-void KestroEngine::clearStages () noexcept
+void KestroEngine::clearStages() noexcept
 {
     for (auto& channelStages : stage)
         for (auto& s : channelStages)
-            s.clear ();
+            s.clear();
 }
 
-void KestroEngine::reset () noexcept
+void KestroEngine::reset() noexcept
 {
     for (auto& line : mainLine)
-        line.clear ();
-    clearStages ();
-    clearFeedback ();
+        line.clear();
+    clearStages();
+    clearFeedback();
     for (auto& tz : throughZero)
-        tz.clear ();
+        tz.clear();
     for (auto& d : drift)
-        d.reset ();
-    sweep.reset ();
+        d.reset();
+    sweep.reset();
     hasProcessed = false;
     inputFade = 1.0f;
 }
@@ -156,9 +156,9 @@ void KestroEngine::beginBlock (const BlockSettings& settings) noexcept
         {
             if (requestedStages != activeStages)
             {
-                clearStages ();
+                clearStages();
                 if (activeMode == (int) Mode::phaser)
-                    clearFeedback ();
+                    clearFeedback();
             }
             activeStages = requestedStages;
             activeMode = requested;
@@ -187,13 +187,13 @@ void KestroEngine::beginBlock (const BlockSettings& settings) noexcept
 
 void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& settings) noexcept
 {
-    const auto numChannels = std::min (buffer.getNumChannels (), 2);
-    const auto numSamples = buffer.getNumSamples ();
+    const auto numChannels = std::min (buffer.getNumChannels(), 2);
+    const auto numSamples = buffer.getNumSamples();
     const auto snap = settings.snap;
 
     if (snap && (hasProcessed || settings.continuousRestart))
     {
-        reset ();
+        reset();
         inputFade = 0.0f;
     }
 
@@ -202,12 +202,12 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
         const auto cameFromRegenerating = lastMode == (int) Mode::throughZero || lastMode == (int) Mode::phaser;
         if (activeMode == (int) Mode::phaser)
         {
-            clearStages ();
-            clearFeedback ();
+            clearStages();
+            clearFeedback();
         }
         else if (activeMode != (int) Mode::throughZero && cameFromRegenerating)
         {
-            clearFeedback ();
+            clearFeedback();
         }
     }
     lastMode = activeMode;
@@ -216,7 +216,7 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
     // Chorus and Vibrato never regenerate: their loop is held silent, so a later switch into a
     // feedback mode starts from a clean loop.
     if (activeMode == (int) Mode::chorus || activeMode == (int) Mode::vibrato)
-        clearFeedback ();
+        clearFeedback();
 
     const auto rateHz =
         settings.sync ? (float) SweepGenerator::syncedRateHz (settings.timing, settings.noteIndex) : settings.rateHz;
@@ -249,7 +249,7 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
     for (int l = 0; l < activeStages; ++l)
         stageSpread[(size_t) l] = std::exp2 (0.12f * ((float) l - (float) (activeStages - 1) * 0.5f));
 
-    auto* const* channels = buffer.getArrayOfWritePointers ();
+    auto* const* channels = buffer.getArrayOfWritePointers();
     switch (mode)
     {
     case Mode::chorus:
@@ -274,15 +274,15 @@ void KestroEngine::computeControls (int n) noexcept
 {
     auto& c = controls;
 
-    rateSmoother.fill (c.rate.data (), n);
+    rateSmoother.fill (c.rate.data(), n);
     for (int j = 0; j < n; ++j)
     {
         sweep.advance (c.rate[(size_t) j]);
-        c.phase[(size_t) j] = sweep.getPhase ();
+        c.phase[(size_t) j] = sweep.getPhase();
     }
 
-    mixSmoother.fill (c.mix.data (), n);
-    phaserLawSmoother.fill (c.law.data (), n);
+    mixSmoother.fill (c.mix.data(), n);
+    phaserLawSmoother.fill (c.law.data(), n);
     for (int j = 0; j < n; ++j)
     {
         const auto mix = c.mix[(size_t) j];
@@ -301,15 +301,15 @@ void KestroEngine::computeControls (int n) noexcept
         c.wetGain[(size_t) j] = wetGainBase;
     }
 
-    depthSmoother.fill (c.depth.data (), n);
-    if (feedbackRamp.isSmoothing ())
+    depthSmoother.fill (c.depth.data(), n);
+    if (feedbackRamp.isSmoothing())
         for (int j = 0; j < n; ++j)
-            c.feedback[(size_t) j] = feedbackRamp.getNextValue ();
+            c.feedback[(size_t) j] = feedbackRamp.getNextValue();
     else
-        std::fill_n (c.feedback.data (), n, feedbackRamp.getTargetValue ());
-    delaySmoother.fill (c.delayMs.data (), n);
-    outputSmoother.fill (c.outputGain.data (), n);
-    tzDepthSmoother.fill (c.tzDepth.data (), n);
+        std::fill_n (c.feedback.data(), n, feedbackRamp.getTargetValue());
+    delaySmoother.fill (c.delayMs.data(), n);
+    outputSmoother.fill (c.outputGain.data(), n);
+    tzDepthSmoother.fill (c.tzDepth.data(), n);
 
     const auto runFade = [n] (float& fade, float step, bool down, float* gains)
     {
@@ -322,21 +322,21 @@ void KestroEngine::computeControls (int n) noexcept
                 gains[j] = smoothstep (fade);
             }
     };
-    runFade (switchFade, switchStep, switchFadeDown, c.switchGain.data ());
-    runFade (latencyFade, latencyStep, latencyFadeDown, c.latencyGain.data ());
+    runFade (switchFade, switchStep, switchFadeDown, c.switchGain.data());
+    runFade (latencyFade, latencyStep, latencyFadeDown, c.latencyGain.data());
     for (int j = 0; j < n; ++j)
     {
         c.wetGain[(size_t) j] *= c.switchGain[(size_t) j];
         c.feedback[(size_t) j] *= c.switchGain[(size_t) j];
     }
 
-    spreadSmoother.fill (c.spread.data (), n);
-    driftSmoother.fill (c.driftAmount.data (), n);
-    monoSmoother.fill (c.mono.data (), n);
-    centreSmoother.fill (c.centreHz.data (), n);
+    spreadSmoother.fill (c.spread.data(), n);
+    driftSmoother.fill (c.driftAmount.data(), n);
+    monoSmoother.fill (c.mono.data(), n);
+    centreSmoother.fill (c.centreHz.data(), n);
 
     if (inputFade >= 1.0f)
-        std::fill_n (c.inputGain.data (), n, 1.0f);
+        std::fill_n (c.inputGain.data(), n, 1.0f);
     else
         for (int j = 0; j < n; ++j)
         {
@@ -381,7 +381,7 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
         const auto w = amount > 0.0f ? wander.next (amount) : 0.0f;
         const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j] * voiceStep;
         const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
-        auto* lanes = publishedLanes[(size_t) (publish ? nextPublish : 0)].data () + laneOffset;
+        auto* lanes = publishedLanes[(size_t) (publish ? nextPublish : 0)].data() + laneOffset;
         if (publish)
             ++nextPublish;
 
@@ -521,10 +521,10 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
 void KestroEngine::finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept
 {
     const auto& c = controls;
-    auto* left = chunkOut[0].data ();
-    auto* right = chunkOut[1].data ();
+    auto* left = chunkOut[0].data();
+    auto* right = chunkOut[1].data();
 
-    if (numChannels == 2 && !(monoSmoother.isSettled () && c.mono[0] == 0.0f))
+    if (numChannels == 2 && !(monoSmoother.isSettled() && c.mono[0] == 0.0f))
         for (int j = 0; j < n; ++j)
         {
             const auto amount = c.mono[(size_t) j];
@@ -536,7 +536,7 @@ void KestroEngine::finishChunk (float* const* channels, int numChannels, int chu
     for (int k = 0; k < numChannels; ++k)
     {
         auto* destination = channels[k] + chunkStart;
-        const auto* source = chunkOut[(size_t) k].data ();
+        const auto* source = chunkOut[(size_t) k].data();
         for (int j = 0; j < n; ++j)
             destination[j] = source[j] * c.latencyGain[(size_t) j];
     }
@@ -556,7 +556,7 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
             runPhaserStereo (chunkStart, n, channels[0] + chunkStart, channels[1] + chunkStart);
         else
             for (int k = 0; k < numChannels; ++k)
-                runChannel<M> (k, chunkStart, n, channels[k] + chunkStart, chunkOut[(size_t) k].data ());
+                runChannel<M> (k, chunkStart, n, channels[k] + chunkStart, chunkOut[(size_t) k].data());
 
         finishChunk (channels, numChannels, chunkStart, n);
 

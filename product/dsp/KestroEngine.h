@@ -52,20 +52,20 @@ public:
         bool continuousRestart = false; // the framework restarted while the signal kept flowing
     };
 
-    KestroEngine ();
+    KestroEngine();
 
     /** Host thread. Sizes the delay lines for the rate; the settings give the starting delay. */
     void prepare (double sampleRate, const BlockSettings& settings);
 
     /** Clears the signal state (lines, filters, feedback, sweep, drift); keeps smoothers, fades,
         the mode state and the display queue. */
-    void reset () noexcept;
+    void reset() noexcept;
 
     /** Decides mode, voice and stage switches and the fade directions for this block. */
     void beginBlock (const BlockSettings& settings) noexcept;
 
     /** 8 ms while Vibrato or Through-Zero is actually running, else 0. */
-    int getActiveLatencySamples () const noexcept;
+    int getActiveLatencySamples() const noexcept;
 
     /** Processes the first two channels of the buffer in place. Call after beginBlock. */
     void process (juce::AudioBuffer<float>& buffer, const BlockSettings& settings) noexcept;
@@ -73,15 +73,15 @@ public:
     /** 8 ms in whole samples at the given rate. */
     static int latencySamplesFor (double sampleRate) noexcept;
 
-    ScreenFeed& getScreenFeed () noexcept { return screenFeed; }
+    ScreenFeed& getScreenFeed() noexcept { return screenFeed; }
 
     /** The sweep phase in cycles [0, 1): read on the audio thread or while no audio runs. */
-    double getSweepPhase () const noexcept { return sweep.getPhase (); }
+    double getSweepPhase() const noexcept { return sweep.getPhase(); }
 
     /** The mode that is actually running (it lags the parameter during a faded switch), or -1. */
-    int getActiveMode () const noexcept { return activeMode; }
-    int getActiveVoices () const noexcept { return activeVoices; }
-    int getActiveStages () const noexcept { return activeStages; }
+    int getActiveMode() const noexcept { return activeMode; }
+    int getActiveVoices() const noexcept { return activeVoices; }
+    int getActiveStages() const noexcept { return activeStages; }
 
 private:
     static constexpr int maxVoices = 4;
@@ -105,8 +105,8 @@ private:
     template <Mode M>
     void run (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    void clearFeedback () noexcept;
-    void clearStages () noexcept;
+    void clearFeedback() noexcept;
+    void clearStages() noexcept;
 
     double sampleRate = 44100.0;
     float samplesPerMs = 44.1f;

@@ -15,9 +15,9 @@ void ModDelayLine::setMinimumLength (int minimumLength)
     writeIndex = 0;
 }
 
-void ModDelayLine::clear () noexcept
+void ModDelayLine::clear() noexcept
 {
-    std::fill (buffer.begin (), buffer.end (), 0.0f);
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
 }
 

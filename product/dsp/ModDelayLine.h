@@ -17,9 +17,9 @@ public:
     /** Sizes the ring to the smallest power of two strictly greater than minimumLength, and clears it. */
     void setMinimumLength (int minimumLength);
 
-    void clear () noexcept;
+    void clear() noexcept;
 
-    int getSize () const noexcept { return size; }
+    int getSize() const noexcept { return size; }
 
     void push (float x) noexcept
     {
@@ -38,7 +38,7 @@ public:
         const auto t = d - (float) i;
 
         // p[i + 2 - k] is the sample pushed k pushes ago.
-        const auto* p = buffer.data () + ((writeIndex - 3 - i) & mask);
+        const auto* p = buffer.data() + ((writeIndex - 3 - i) & mask);
         const auto e = p[0];
         const auto c = p[1];
         const auto b = p[2];

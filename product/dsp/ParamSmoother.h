@@ -28,7 +28,7 @@ public:
             stage1 = stage2 = target;
     }
 
-    float next () noexcept
+    float next() noexcept
     {
         stage1 += (target - stage1) * coeff;
         stage2 += (stage1 - stage2) * coeff;
@@ -45,13 +45,13 @@ public:
             std::fill (destination, destination + n, (float) target);
         else
             for (int i = 0; i < n; ++i)
-                destination[i] = next ();
+                destination[i] = next();
     }
 
-    bool isSettled () const noexcept { return stage1 == target && stage2 == target; }
+    bool isSettled() const noexcept { return stage1 == target && stage2 == target; }
 
-    float getCurrent () const noexcept { return (float) stage2; }
-    float getTarget () const noexcept { return (float) target; }
+    float getCurrent() const noexcept { return (float) stage2; }
+    float getTarget() const noexcept { return (float) target; }
 
 private:
     double coeff = 1.0;
@@ -68,9 +68,9 @@ public:
     void prepare (double tauSeconds, double sampleRate) { smoother.prepare (tauSeconds, sampleRate); }
     void setTarget (float logTarget, bool snap) noexcept { smoother.setTarget (logTarget, snap); }
 
-    float next () noexcept
+    float next() noexcept
     {
-        const auto v = smoother.next ();
+        const auto v = smoother.next();
         if (v != lastLog)
         {
             lastLog = v;
@@ -81,14 +81,14 @@ public:
 
     void fill (float* destination, int n) noexcept
     {
-        if (smoother.isSettled ())
-            std::fill (destination, destination + n, next ());
+        if (smoother.isSettled())
+            std::fill (destination, destination + n, next());
         else
             for (int i = 0; i < n; ++i)
-                destination[i] = next ();
+                destination[i] = next();
     }
 
-    bool isSettled () const noexcept { return smoother.isSettled (); }
+    bool isSettled() const noexcept { return smoother.isSettled(); }
 
 private:
     ParamSmoother smoother;

@@ -27,7 +27,7 @@ public:
         }
     }
 
-    int getVoices () const noexcept { return voices; }
+    int getVoices() const noexcept { return voices; }
 
     void compute (double phase, float* out) const noexcept
     {

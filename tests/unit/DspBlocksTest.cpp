@@ -16,9 +16,9 @@ TEST (ModDelayLine, readsNeverCloserThanOneSampleAndInterpolatesExactly)
 {
     ModDelayLine line;
     line.setMinimumLength (100);
-    EXPECT_EQ (line.getSize (), 128);
+    EXPECT_EQ (line.getSize(), 128);
     line.setMinimumLength (128); // strictly greater
-    EXPECT_EQ (line.getSize (), 256);
+    EXPECT_EQ (line.getSize(), 256);
 
     for (int i = 1; i <= 20; ++i)
         line.push ((float) i); // latest is 20
@@ -121,7 +121,7 @@ TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
             stage.setCutoff (20.0f * std::pow (1300.0f, 0.5f + 0.5f * std::sin ((float) i * 1.0e-4f)));
         const auto v = std::sin ((float) i * 0.37f) * 0.9f + std::sin ((float) i * 0.011f) * 0.1f;
 
-        const auto t = (v - referenceState) * stage.getGain ();
+        const auto t = (v - referenceState) * stage.getGain();
         const auto lp = t + referenceState;
         referenceState = lp + t;
         const auto expected = 2.0f * lp - v;
@@ -146,7 +146,7 @@ TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
         if (i < 4800)
             first.push_back (w);
     }
-    drift.reset ();
+    drift.reset();
     for (int i = 0; i < 4800; ++i)
         second.push_back (drift.next (1.0f));
 
