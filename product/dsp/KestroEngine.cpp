@@ -354,12 +354,11 @@ void KestroEngine::computeControls (int n) noexcept
         }
 }
 
-template <Mode M>
+template <Mode M, int voices>
 void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input, float* output) noexcept
 {
     constexpr auto isDelayMode = M == Mode::chorus || M == Mode::flanger || M == Mode::vibrato;
     const auto& c = controls;
-    const auto voices = M == Mode::chorus ? activeVoices : 1;
     const auto voiceStep = 1.0 / voices;
     const auto voiceNorm = 1.0f / std::sqrt ((float) voices);
     const auto ms = samplesPerMs;
@@ -398,7 +397,7 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
             const auto delayMs = c.delayMs[(size_t) j];
             const auto stretch = 1.0f + 0.12f * w;
             float sines[VoiceSines::maxVoices];
-            voiceSines.compute (phi, sines);
+            voiceSines.compute<voices> (phi, sines);
             auto sum = 0.0f;
             for (int l = 0; l < voices; ++l)
             {
@@ -411,7 +410,7 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
                 else
                     d = 8.0f + 6.0f * depth * (u - 0.5f);
                 d *= stretch;
-                sum += line.read (std::max (d * ms, 1.0f));
+                sum += line.read (d * ms); // the read holds at least one sample back
                 if (publish)
                     lanes[l] = d;
             }
@@ -556,7 +555,33 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
             runPhaserStereo (chunkStart, n, channels[0] + chunkStart, channels[1] + chunkStart);
         else
             for (int k = 0; k < numChannels; ++k)
-                runChannel<M> (k, chunkStart, n, channels[k] + chunkStart, chunkOut[(size_t) k].data());
+            {
+                const auto* in = channels[k] + chunkStart;
+                auto* out = chunkOut[(size_t) k].data();
+                // The voice count is a block decision too: each count gets its own unrolled loop.
+                if constexpr (M == Mode::chorus)
+                {
+                    switch (activeVoices)
+                    {
+                    case 2:
+                        runChannel<M, 2> (k, chunkStart, n, in, out);
+                        break;
+                    case 3:
+                        runChannel<M, 3> (k, chunkStart, n, in, out);
+                        break;
+                    case 4:
+                        runChannel<M, 4> (k, chunkStart, n, in, out);
+                        break;
+                    default:
+                        runChannel<M, 1> (k, chunkStart, n, in, out);
+                        break;
+                    }
+                }
+                else
+                {
+                    runChannel<M, 1> (k, chunkStart, n, in, out);
+                }
+            }
 
         finishChunk (channels, numChannels, chunkStart, n);
 

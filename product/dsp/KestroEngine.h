@@ -94,7 +94,7 @@ private:
 
     void computeControls (int n) noexcept;
 
-    template <Mode M>
+    template <Mode M, int voices>
     void runChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
 
     /** The Phaser for two channels in one loop, so the two all-pass chains run interleaved. */

@@ -29,6 +29,32 @@ public:
 
     int getVoices() const noexcept { return voices; }
 
+    /** For a voice count known at compile time (it must equal the one set): the quarter-cycle
+        rotations of two and four voices are exact sign changes and swaps. */
+    template <int numVoices>
+    void compute (double phase, float* out) const noexcept
+    {
+        const auto s = sineOfCycles (phase);
+        out[0] = s;
+        if constexpr (numVoices == 2)
+        {
+            out[1] = -s;
+        }
+        else if constexpr (numVoices == 3)
+        {
+            const auto c = sineOfCycles (phase + 0.25);
+            out[1] = s * rotationCos[1] + c * rotationSin[1];
+            out[2] = s * rotationCos[2] + c * rotationSin[2];
+        }
+        else if constexpr (numVoices == 4)
+        {
+            const auto c = sineOfCycles (phase + 0.25);
+            out[1] = c;
+            out[2] = -s;
+            out[3] = -c;
+        }
+    }
+
     void compute (double phase, float* out) const noexcept
     {
         const auto s = sineOfCycles (phase);

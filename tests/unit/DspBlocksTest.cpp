@@ -60,10 +60,29 @@ TEST (VoiceSines, rotatedVoicesStayBelowMinus120dBOfTheDirectSines)
         for (int i = 0; i < 100000; ++i)
         {
             const auto phase = i * 1.7e-5;
-            float out[4];
+            float out[4], fixed[4];
             sines.compute (phase, out);
+            switch (v)
+            {
+            case 1:
+                sines.compute<1> (phase, fixed);
+                break;
+            case 2:
+                sines.compute<2> (phase, fixed);
+                break;
+            case 3:
+                sines.compute<3> (phase, fixed);
+                break;
+            default:
+                sines.compute<4> (phase, fixed);
+                break;
+            }
             for (int l = 0; l < v; ++l)
-                worst = std::max (worst, std::abs ((double) out[l] - std::sin (2.0 * M_PI * (phase + (double) l / v))));
+            {
+                const auto exact = std::sin (2.0 * M_PI * (phase + (double) l / v));
+                worst = std::max (worst, std::abs ((double) out[l] - exact));
+                worst = std::max (worst, std::abs ((double) fixed[l] - exact));
+            }
         }
         EXPECT_LT (20.0 * std::log10 (worst), -120.0) << v << " voices: " << worst;
     }
