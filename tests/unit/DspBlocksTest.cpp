@@ -3,6 +3,7 @@
 #include "product/dsp/FastSine.h"
 #include "product/dsp/FeedbackLimiter.h"
 #include "product/dsp/ModDelayLine.h"
+#include "product/dsp/ScreenFeed.h"
 #include "product/dsp/VoiceSines.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +183,24 @@ TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
     for (int i = 0; i < 4800; ++i)
         differs = differs || right.next (1.0f) != first[(size_t) i];
     EXPECT_TRUE (differs);
+}
+
+TEST (ScreenFeed, keepsTheOldest4095RecordsWhenNobodyReads)
+{
+    ScreenFeed feed;
+    for (int i = 0; i < 5000; ++i)
+    {
+        ScreenFrame frame;
+        frame.lanes[0] = (float) i;
+        feed.push (frame);
+    }
+    EXPECT_EQ (feed.getNumReady(), 4095);
+
+    std::vector<ScreenFrame> frames (5000);
+    EXPECT_EQ (feed.pop (frames.data(), 10), 10);
+    EXPECT_EQ (frames[0].lanes[0], 0.0f);
+    EXPECT_EQ (frames[9].lanes[0], 9.0f);
+    EXPECT_EQ (feed.pop (frames.data(), 5000), 4085);
+    EXPECT_EQ (frames[4084].lanes[0], 4094.0f);
+    EXPECT_EQ (feed.pop (frames.data(), 5000), 0);
 }
