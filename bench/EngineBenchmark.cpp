@@ -322,11 +322,11 @@ void printSummary (const SummaryReporter& reporter)
 }
 
 /** One second of audio of one case between callgrind's start and stop marks. */
-int countInstructions (const std::string& spec)
+int countInstructions (const std::string& selection)
 {
-    const auto slash = spec.rfind ('/');
-    const auto name = spec.substr (0, slash);
-    const auto blockSize = slash == std::string::npos ? 512 : std::stoi (spec.substr (slash + 1));
+    const auto slash = selection.rfind ('/');
+    const auto name = selection.substr (0, slash);
+    const auto blockSize = slash == std::string::npos ? 512 : std::stoi (selection.substr (slash + 1));
 
     for (const auto& c : allCases())
         if (c.name == name)

@@ -156,7 +156,7 @@ TEST (EngineSwitch, anEmptyBlockChangesNothingButTheBlockDecisions)
     EXPECT_EQ (a.run (4800, signal), b.run (4800, signal));
 }
 
-TEST (EngineSwitch, tailLengthMatchesTheWorkedExamples)
+TEST (EngineSwitch, tailLengthCoversTheFeedbackDecay)
 {
     struct Case
     {
