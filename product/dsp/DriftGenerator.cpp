@@ -9,7 +9,7 @@ namespace kestro
 namespace
 {
 // 0.5 Hz at the 1 kHz control rate.
-double lowpassCoefficient ()
+double lowpassCoefficient()
 {
     return 1.0 - std::exp (-3.14159265358979323846 / 1000.0);
 }
@@ -25,28 +25,28 @@ double normalisingGain (double a)
 } // namespace
 
 DriftGenerator::DriftGenerator (std::uint32_t seedValue) noexcept
-    : coeff ((float) lowpassCoefficient ()), gain ((float) normalisingGain (lowpassCoefficient ())), state (seedValue),
+    : coeff ((float) lowpassCoefficient()), gain ((float) normalisingGain (lowpassCoefficient())), state (seedValue),
       seed (seedValue)
 {
 }
 
 void DriftGenerator::prepare (double sampleRate)
 {
-    const auto a = lowpassCoefficient ();
+    const auto a = lowpassCoefficient();
     coeff = (float) a;
     gain = (float) normalisingGain (a);
     clockIncrement = 1000.0 / std::max (sampleRate, 1.0);
-    reset ();
+    reset();
 }
 
-void DriftGenerator::reset () noexcept
+void DriftGenerator::reset() noexcept
 {
     state = seed;
     lowpass1 = lowpass2 = previous = current = 0.0f;
     clock = 1.0;
 }
 
-void DriftGenerator::tick () noexcept
+void DriftGenerator::tick() noexcept
 {
     auto x = state;
     x ^= x << 13;

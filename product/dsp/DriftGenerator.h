@@ -17,7 +17,7 @@ public:
     static constexpr std::uint32_t rightSeed = 1013904242u; // twice that, modulo 2^32
 
     void prepare (double sampleRate);
-    void reset () noexcept;
+    void reset() noexcept;
 
     /** The drift value for the next sample, scaled by amount (> 0). While the amount is 0 the
         caller does not call this, so the generator stands still. */
@@ -27,13 +27,13 @@ public:
         while (clock >= 1.0)
         {
             clock -= 1.0;
-            tick ();
+            tick();
         }
         return (previous + (current - previous) * (float) clock) * amount;
     }
 
 private:
-    void tick () noexcept;
+    void tick() noexcept;
 
     float coeff;
     float gain;

@@ -13,7 +13,12 @@ namespace kestro
 inline float sineOfCycles (double phase) noexcept
 {
     // Reduce in double precision: the phase accumulator is double and may have grown past 1.
-    auto x = (float) (phase - std::floor (phase + 0.5)); // [-0.5, 0.5)
+    // A truncating conversion with a fix-up is a floor that needs no SSE4.1.
+    const auto shifted = phase + 0.5;
+    auto whole = (double) (long long) shifted;
+    if (whole > shifted)
+        whole -= 1.0;
+    auto x = (float) (shifted - whole - 0.5); // [-0.5, 0.5)
     if (x > 0.25f)
         x = 0.5f - x;
     else if (x < -0.25f)

@@ -16,7 +16,7 @@ void FeedbackLimiter::prepare (double sampleRate)
     attackCoeff = onePole (0.0003, sampleRate);
     releaseCoeff = onePole (0.004, sampleRate);
     smoothCoeff = onePole (0.001, sampleRate);
-    clear ();
+    clear();
 }
 
 } // namespace kestro

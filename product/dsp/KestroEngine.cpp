@@ -29,7 +29,7 @@ float stepFade (float fade, float step, bool down) noexcept
 }
 } // namespace
 
-KestroEngine::KestroEngine ()
+KestroEngine::KestroEngine()
 {
     mainLine[0].setMinimumLength ((int) std::ceil (0.052 * sampleRate) + 3);
     mainLine[1].setMinimumLength ((int) std::ceil (0.052 * sampleRate) + 3);
@@ -45,7 +45,7 @@ int KestroEngine::latencySamplesFor (double rate) noexcept
     return (int) std::lround (0.008 * rate);
 }
 
-int KestroEngine::getActiveLatencySamples () const noexcept
+int KestroEngine::getActiveLatencySamples() const noexcept
 {
     return isLatencyMode (activeMode) ? latencySamplesFor (sampleRate) : 0;
 }
@@ -63,7 +63,7 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
         for (auto& s : channelStages)
         {
             s.setSampleRate (newSampleRate);
-            s.clear ();
+            s.clear();
         }
 
     feedbackRamp.reset (newSampleRate, 0.05);
@@ -104,31 +104,31 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
     framesPerRecord = std::max (1, (int) std::lround (newSampleRate / 240.0));
 }
 
-void KestroEngine::clearFeedback () noexcept
+void KestroEngine::clearFeedback() noexcept
 {
     feedbackSample = {};
     for (auto& limiter : mainLimiter)
-        limiter.clear ();
+        limiter.clear();
 }
 
-void KestroEngine::clearStages () noexcept
+void KestroEngine::clearStages() noexcept
 {
     for (auto& channelStages : stage)
         for (auto& s : channelStages)
-            s.clear ();
+            s.clear();
 }
 
-void KestroEngine::reset () noexcept
+void KestroEngine::reset() noexcept
 {
     for (auto& line : mainLine)
-        line.clear ();
-    clearStages ();
-    clearFeedback ();
+        line.clear();
+    clearStages();
+    clearFeedback();
     for (auto& tz : throughZero)
-        tz.clear ();
+        tz.clear();
     for (auto& d : drift)
-        d.reset ();
-    sweep.reset ();
+        d.reset();
+    sweep.reset();
     hasProcessed = false;
     inputFade = 1.0f;
 }
@@ -156,9 +156,9 @@ void KestroEngine::beginBlock (const BlockSettings& settings) noexcept
         {
             if (requestedStages != activeStages)
             {
-                clearStages ();
+                clearStages();
                 if (activeMode == (int) Mode::phaser)
-                    clearFeedback ();
+                    clearFeedback();
             }
             activeStages = requestedStages;
             activeMode = requested;
@@ -187,13 +187,13 @@ void KestroEngine::beginBlock (const BlockSettings& settings) noexcept
 
 void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& settings) noexcept
 {
-    const auto numChannels = std::min (buffer.getNumChannels (), 2);
-    const auto numSamples = buffer.getNumSamples ();
+    const auto numChannels = std::min (buffer.getNumChannels(), 2);
+    const auto numSamples = buffer.getNumSamples();
     const auto snap = settings.snap;
 
     if (snap && (hasProcessed || settings.continuousRestart))
     {
-        reset ();
+        reset();
         inputFade = 0.0f;
     }
 
@@ -202,16 +202,21 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
         const auto cameFromRegenerating = lastMode == (int) Mode::throughZero || lastMode == (int) Mode::phaser;
         if (activeMode == (int) Mode::phaser)
         {
-            clearStages ();
-            clearFeedback ();
+            clearStages();
+            clearFeedback();
         }
         else if (activeMode != (int) Mode::throughZero && cameFromRegenerating)
         {
-            clearFeedback ();
+            clearFeedback();
         }
     }
     lastMode = activeMode;
     hasProcessed = true;
+
+    // Chorus and Vibrato never regenerate: their loop is held silent, so a later switch into a
+    // feedback mode starts from a clean loop.
+    if (activeMode == (int) Mode::chorus || activeMode == (int) Mode::vibrato)
+        clearFeedback();
 
     const auto rateHz =
         settings.sync ? (float) SweepGenerator::syncedRateHz (settings.timing, settings.noteIndex) : settings.rateHz;
@@ -240,11 +245,11 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
     else
         feedbackRamp.setTargetValue (feedbackTarget);
 
+    voiceSines.setVoices (activeVoices);
     for (int l = 0; l < activeStages; ++l)
         stageSpread[(size_t) l] = std::exp2 (0.12f * ((float) l - (float) (activeStages - 1) * 0.5f));
-    frame.lanes = {};
 
-    auto* const* channels = buffer.getArrayOfWritePointers ();
+    auto* const* channels = buffer.getArrayOfWritePointers();
     switch (mode)
     {
     case Mode::chorus:
@@ -265,155 +270,326 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
     }
 }
 
-template <Mode M>
-void KestroEngine::run (float* const* channels, int numChannels, int numSamples) noexcept
+void KestroEngine::computeControls (int n) noexcept
 {
-    constexpr auto isDelayMode = M == Mode::chorus || M == Mode::flanger || M == Mode::vibrato;
-    const auto voices = M == Mode::chorus ? activeVoices : 1;
-    const auto voiceStep = 1.0 / voices;
-    const auto voiceNorm = 1.0f / std::sqrt ((float) voices);
-    const auto stageCount = activeStages;
-    const auto ms = samplesPerMs;
-    const auto maxSweepHz = (float) (0.45 * sampleRate);
+    auto& c = controls;
 
-    for (int i = 0; i < numSamples; ++i)
+    rateSmoother.fill (c.rate.data(), n);
+    for (int j = 0; j < n; ++j)
     {
-        auto publish = false;
-        if (++displayCounter >= framesPerRecord)
-        {
-            displayCounter = 0;
-            publish = true;
-        }
+        sweep.advance (c.rate[(size_t) j]);
+        c.phase[(size_t) j] = sweep.getPhase();
+    }
 
-        sweep.advance (rateSmoother.next ());
-
-        const auto mix = mixSmoother.next ();
-        const auto law = phaserLawSmoother.next ();
+    mixSmoother.fill (c.mix.data(), n);
+    phaserLawSmoother.fill (c.law.data(), n);
+    for (int j = 0; j < n; ++j)
+    {
+        const auto mix = c.mix[(size_t) j];
+        const auto law = c.law[(size_t) j];
         if (mix != lastMix || law != lastLaw)
         {
             // Equal power for the delay modes, linear for the Phaser (full-depth notches).
             lastMix = mix;
             lastLaw = law;
-            const auto c = std::cos (mix * halfPi);
-            const auto s = std::sin (mix * halfPi);
-            dryGainBase = c + law * ((1.0f - mix) - c);
-            wetGainBase = s + law * (mix - s);
+            const auto cosine = std::cos (mix * halfPi);
+            const auto sine = std::sin (mix * halfPi);
+            dryGainBase = cosine + law * ((1.0f - mix) - cosine);
+            wetGainBase = sine + law * (mix - sine);
         }
+        c.dryGain[(size_t) j] = dryGainBase;
+        c.wetGain[(size_t) j] = wetGainBase;
+    }
 
-        const auto depth = depthSmoother.next ();
-        const auto ramp = feedbackRamp.getNextValue ();
-        const auto delayMs = delaySmoother.next ();
-        const auto outGain = outputSmoother.next ();
-        const auto tzDepth = tzDepthSmoother.next ();
+    depthSmoother.fill (c.depth.data(), n);
+    if (feedbackRamp.isSmoothing())
+        for (int j = 0; j < n; ++j)
+            c.feedback[(size_t) j] = feedbackRamp.getNextValue();
+    else
+        std::fill_n (c.feedback.data(), n, feedbackRamp.getTargetValue());
+    delaySmoother.fill (c.delayMs.data(), n);
+    outputSmoother.fill (c.outputGain.data(), n);
+    tzDepthSmoother.fill (c.tzDepth.data(), n);
 
-        switchFade = stepFade (switchFade, switchStep, switchFadeDown);
-        const auto switchGain = smoothstep (switchFade);
-        const auto wetGain = wetGainBase * switchGain;
-        const auto dryGain = dryGainBase;
-        const auto fb = ramp * switchGain;
+    const auto runFade = [n] (float& fade, float step, bool down, float* gains)
+    {
+        if (fade == (down ? 0.0f : 1.0f))
+            std::fill_n (gains, n, down ? 0.0f : 1.0f);
+        else
+            for (int j = 0; j < n; ++j)
+            {
+                fade = stepFade (fade, step, down);
+                gains[j] = smoothstep (fade);
+            }
+    };
+    runFade (switchFade, switchStep, switchFadeDown, c.switchGain.data());
+    runFade (latencyFade, latencyStep, latencyFadeDown, c.latencyGain.data());
+    for (int j = 0; j < n; ++j)
+    {
+        c.wetGain[(size_t) j] *= c.switchGain[(size_t) j];
+        c.feedback[(size_t) j] *= c.switchGain[(size_t) j];
+    }
 
-        latencyFade = stepFade (latencyFade, latencyStep, latencyFadeDown);
-        const auto latencyGain = smoothstep (latencyFade);
+    spreadSmoother.fill (c.spread.data(), n);
+    driftSmoother.fill (c.driftAmount.data(), n);
+    monoSmoother.fill (c.mono.data(), n);
+    centreSmoother.fill (c.centreHz.data(), n);
 
-        const auto spreadOffset = spreadSmoother.next ();
-        const auto driftAmount = driftSmoother.next ();
-        const auto mono = monoSmoother.next ();
-        const auto centreHz = centreSmoother.next ();
-
-        const auto f = inputFade;
-        if (inputFade < 1.0f)
+    if (inputFade >= 1.0f)
+        std::fill_n (c.inputGain.data(), n, 1.0f);
+    else
+        for (int j = 0; j < n; ++j)
+        {
+            c.inputGain[(size_t) j] = inputFade;
             inputFade = std::min (inputFade + inputStep, 1.0f);
-
-        const auto phase = sweep.getPhase ();
-        float out[2]{};
-
-        for (int k = 0; k < numChannels; ++k)
-        {
-            const auto x = channels[k][i];
-            const auto xf = x * f;
-            const auto w = driftAmount > 0.0f ? drift[(size_t) k].next (driftAmount) : 0.0f;
-            const auto phi = k == 0 ? phase : phase + spreadOffset * voiceStep;
-            auto* lanes = frame.lanes.data () + k * ScreenFrame::lanesPerChannel;
-
-            if constexpr (M != Mode::throughZero)
-                throughZero[(size_t) k].pushIdle (xf);
-
-            if constexpr (isDelayMode)
-            {
-                auto& line = mainLine[(size_t) k];
-                line.push (xf + fb * feedbackSample[(size_t) k]);
-
-                const auto stretch = 1.0f + 0.12f * w;
-                auto sum = 0.0f;
-                for (int l = 0; l < voices; ++l)
-                {
-                    const auto u = 0.5f + 0.5f * sineOfCycles (phi + l * voiceStep);
-                    float d;
-                    if constexpr (M == Mode::chorus)
-                        d = delayMs + 6.0f * depth * u;
-                    else if constexpr (M == Mode::flanger)
-                        d = 0.1f + (delayMs - 0.1f) * (1.0f - depth * u);
-                    else
-                        d = 8.0f + 6.0f * depth * (u - 0.5f);
-                    d *= stretch;
-                    sum += line.read (std::max (d * ms, 1.0f));
-                    if (publish)
-                        lanes[l] = d;
-                }
-
-                const auto y = sum * voiceNorm;
-                feedbackSample[(size_t) k] = mainLimiter[(size_t) k].process (y);
-                out[k] = (y * wetGain + x * dryGain) * outGain;
-            }
-            else if constexpr (M == Mode::phaser)
-            {
-                mainLine[(size_t) k].push (xf);
-
-                auto& chain = stage[(size_t) k];
-                const auto update = i % phaserUpdateInterval == 0;
-                if (update || publish)
-                {
-                    auto sweepHz = centreHz * std::exp2 (3.0f * depth * sineOfCycles (phi) + 0.6f * w);
-                    sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
-                    if (update)
-                        for (int l = 0; l < stageCount; ++l)
-                            chain[(size_t) l].setCutoff (sweepHz * stageSpread[(size_t) l]);
-                    if (publish)
-                        lanes[0] = sweepHz;
-                }
-
-                auto v = fb * feedbackSample[(size_t) k] + xf;
-                for (int l = 0; l < stageCount; ++l)
-                    v = chain[(size_t) l].process (v);
-
-                feedbackSample[(size_t) k] = mainLimiter[(size_t) k].process (v);
-                out[k] = (v * wetGain + x * dryGain) * outGain;
-            }
-            else
-            {
-                mainLine[(size_t) k].push (xf);
-                const auto offsetMs = std::clamp ((sineOfCycles (phi) + 0.15f * w) * tzDepth, -8.0f, 8.0f);
-                const auto tz = throughZero[(size_t) k].process (xf, fb, offsetMs * ms);
-                out[k] = (tz.dry * dryGain - tz.wet * wetGain) * outGain;
-                if (publish)
-                    lanes[0] = offsetMs + 8.0f;
-            }
         }
 
-        if (mono > 0.0f && numChannels == 2)
+    c.publishCount = 0;
+    for (int j = 0; j < n; ++j)
+        if (++displayCounter >= framesPerRecord)
         {
-            const auto m = 0.5f * (out[0] + out[1]);
-            out[0] += (m - out[0]) * mono;
-            out[1] += (m - out[1]) * mono;
+            displayCounter = 0;
+            publishedLanes[(size_t) c.publishCount] = {};
+            c.publishAt[(size_t) c.publishCount++] = j;
         }
+}
 
-        for (int k = 0; k < numChannels; ++k)
-            channels[k][i] = latencyGain < 1.0f ? out[k] * latencyGain : out[k];
+template <Mode M, int voices>
+void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input, float* output) noexcept
+{
+    constexpr auto isDelayMode = M == Mode::chorus || M == Mode::flanger || M == Mode::vibrato;
+    const auto& c = controls;
+    const auto voiceStep = 1.0 / voices;
+    const auto voiceNorm = 1.0f / std::sqrt ((float) voices);
+    const auto ms = samplesPerMs;
+    const auto maxSweepHz = (float) (0.45 * sampleRate);
+    const auto laneOffset = (size_t) (k * ScreenFrame::lanesPerChannel);
 
+    auto& line = mainLine[(size_t) k];
+    auto& tz = throughZero[(size_t) k];
+    auto& wander = drift[(size_t) k];
+    auto& limiter = mainLimiter[(size_t) k];
+    auto fbSample = feedbackSample[(size_t) k];
+    auto nextPublish = 0;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto x = input[j];
+        const auto xf = x * c.inputGain[(size_t) j];
+        const auto amount = c.driftAmount[(size_t) j];
+        const auto w = amount > 0.0f ? wander.next (amount) : 0.0f;
+        const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j] * voiceStep;
+        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
+        auto* lanes = publishedLanes[(size_t) (publish ? nextPublish : 0)].data() + laneOffset;
         if (publish)
+            ++nextPublish;
+
+        if constexpr (M != Mode::throughZero)
+            tz.pushIdle (xf);
+
+        if constexpr (isDelayMode)
         {
+            // Only the Flanger regenerates; Chorus and Vibrato keep their loop silent.
+            constexpr auto regenerates = M == Mode::flanger;
+            line.push (regenerates ? xf + c.feedback[(size_t) j] * fbSample : xf);
+
+            const auto depth = c.depth[(size_t) j];
+            const auto delayMs = c.delayMs[(size_t) j];
+            const auto stretch = 1.0f + 0.12f * w;
+            float sines[VoiceSines::maxVoices];
+            voiceSines.compute<voices> (phi, sines);
+            auto sum = 0.0f;
+            for (int l = 0; l < voices; ++l)
+            {
+                const auto u = 0.5f + 0.5f * sines[l];
+                float d;
+                if constexpr (M == Mode::chorus)
+                    d = delayMs + 6.0f * depth * u;
+                else if constexpr (M == Mode::flanger)
+                    d = 0.1f + (delayMs - 0.1f) * (1.0f - depth * u);
+                else
+                    d = 8.0f + 6.0f * depth * (u - 0.5f);
+                d *= stretch;
+                sum += line.read (d * ms); // the read holds at least one sample back
+                if (publish)
+                    lanes[l] = d;
+            }
+
+            const auto y = sum * voiceNorm;
+            if constexpr (regenerates)
+                fbSample = limiter.process (y);
+            output[j] = (y * c.wetGain[(size_t) j] + x * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
+        }
+        else if constexpr (M == Mode::phaser)
+        {
+            line.push (xf);
+
+            auto& chain = stage[(size_t) k];
+            const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
+            if (update || publish)
+            {
+                auto sweepHz =
+                    c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) + 0.6f * w);
+                sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
+                if (update)
+                    for (int l = 0; l < activeStages; ++l)
+                        chain[(size_t) l].setCutoff (sweepHz * stageSpread[(size_t) l]);
+                if (publish)
+                    lanes[0] = sweepHz;
+            }
+
+            auto v = c.feedback[(size_t) j] * fbSample + xf;
+            for (int l = 0; l < activeStages; ++l)
+                v = chain[(size_t) l].process (v);
+
+            fbSample = limiter.process (v);
+            output[j] = (v * c.wetGain[(size_t) j] + x * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
+        }
+        else
+        {
+            line.push (xf);
+            const auto offsetMs = std::clamp ((sineOfCycles (phi) + 0.15f * w) * c.tzDepth[(size_t) j], -8.0f, 8.0f);
+            const auto r = tz.process (xf, c.feedback[(size_t) j], offsetMs * ms);
+            output[j] = (r.dry * c.dryGain[(size_t) j] - r.wet * c.wetGain[(size_t) j]) * c.outputGain[(size_t) j];
+            if (publish)
+                lanes[0] = offsetMs + 8.0f;
+        }
+    }
+
+    feedbackSample[(size_t) k] = fbSample;
+}
+
+void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, const float* right) noexcept
+{
+    const auto& c = controls;
+    const auto maxSweepHz = (float) (0.45 * sampleRate);
+    const float* inputs[2]{ left, right };
+    auto nextPublish = 0;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
+        const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
+        float v[2];
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const auto xf = inputs[k][j] * c.inputGain[(size_t) j];
+            const auto amount = c.driftAmount[(size_t) j];
+            const auto w = amount > 0.0f ? drift[k].next (amount) : 0.0f;
+            throughZero[k].pushIdle (xf);
+            mainLine[k].push (xf);
+
+            if (update || publish)
+            {
+                const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
+                auto sweepHz =
+                    c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) + 0.6f * w);
+                sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
+                if (update)
+                    for (int l = 0; l < activeStages; ++l)
+                        stage[k][(size_t) l].setCutoff (sweepHz * stageSpread[(size_t) l]);
+                if (publish)
+                    publishedLanes[(size_t) nextPublish][k * ScreenFrame::lanesPerChannel] = sweepHz;
+            }
+            v[k] = c.feedback[(size_t) j] * feedbackSample[k] + xf;
+        }
+        if (publish)
+            ++nextPublish;
+
+        // Both chains side by side: each is a long dependency chain, together they overlap.
+        auto vL = v[0];
+        auto vR = v[1];
+        for (size_t l = 0; l < (size_t) activeStages; ++l)
+        {
+            vL = stage[0][l].process (vL);
+            vR = stage[1][l].process (vR);
+        }
+        v[0] = vL;
+        v[1] = vR;
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            feedbackSample[k] = mainLimiter[k].process (v[k]);
+            chunkOut[k][(size_t) j] =
+                (v[k] * c.wetGain[(size_t) j] + inputs[k][j] * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
+        }
+    }
+}
+
+void KestroEngine::finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept
+{
+    const auto& c = controls;
+    auto* left = chunkOut[0].data();
+    auto* right = chunkOut[1].data();
+
+    if (numChannels == 2 && !(monoSmoother.isSettled() && c.mono[0] == 0.0f))
+        for (int j = 0; j < n; ++j)
+        {
+            const auto amount = c.mono[(size_t) j];
+            const auto m = 0.5f * (left[j] + right[j]);
+            left[j] += (m - left[j]) * amount;
+            right[j] += (m - right[j]) * amount;
+        }
+
+    for (int k = 0; k < numChannels; ++k)
+    {
+        auto* destination = channels[k] + chunkStart;
+        const auto* source = chunkOut[(size_t) k].data();
+        for (int j = 0; j < n; ++j)
+            destination[j] = source[j] * c.latencyGain[(size_t) j];
+    }
+}
+
+template <Mode M>
+void KestroEngine::run (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    constexpr auto isDelayMode = M == Mode::chorus || M == Mode::flanger || M == Mode::vibrato;
+
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunkSize)
+    {
+        const auto n = std::min (chunkSize, numSamples - chunkStart);
+        computeControls (n);
+
+        if (M == Mode::phaser && numChannels == 2)
+            runPhaserStereo (chunkStart, n, channels[0] + chunkStart, channels[1] + chunkStart);
+        else
+            for (int k = 0; k < numChannels; ++k)
+            {
+                const auto* in = channels[k] + chunkStart;
+                auto* out = chunkOut[(size_t) k].data();
+                // The voice count is a block decision too: each count gets its own unrolled loop.
+                if constexpr (M == Mode::chorus)
+                {
+                    switch (activeVoices)
+                    {
+                    case 2:
+                        runChannel<M, 2> (k, chunkStart, n, in, out);
+                        break;
+                    case 3:
+                        runChannel<M, 3> (k, chunkStart, n, in, out);
+                        break;
+                    case 4:
+                        runChannel<M, 4> (k, chunkStart, n, in, out);
+                        break;
+                    default:
+                        runChannel<M, 1> (k, chunkStart, n, in, out);
+                        break;
+                    }
+                }
+                else
+                {
+                    runChannel<M, 1> (k, chunkStart, n, in, out);
+                }
+            }
+
+        finishChunk (channels, numChannels, chunkStart, n);
+
+        for (int p = 0; p < controls.publishCount; ++p)
+        {
+            frame.lanes = publishedLanes[(size_t) p];
             frame.mode = (int) M;
-            frame.laneCount = isDelayMode ? voices : 1;
+            frame.laneCount = isDelayMode ? activeVoices : 1;
             frame.channelCount = numChannels;
             screenFeed.push (frame);
         }

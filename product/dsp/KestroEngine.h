@@ -9,6 +9,7 @@
 #include "product/dsp/ScreenFeed.h"
 #include "product/dsp/SweepGenerator.h"
 #include "product/dsp/ThroughZeroChannel.h"
+#include "product/dsp/VoiceSines.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -51,20 +52,20 @@ public:
         bool continuousRestart = false; // the framework restarted while the signal kept flowing
     };
 
-    KestroEngine ();
+    KestroEngine();
 
     /** Host thread. Sizes the delay lines for the rate; the settings give the starting delay. */
     void prepare (double sampleRate, const BlockSettings& settings);
 
     /** Clears the signal state (lines, filters, feedback, sweep, drift); keeps smoothers, fades,
         the mode state and the display queue. */
-    void reset () noexcept;
+    void reset() noexcept;
 
     /** Decides mode, voice and stage switches and the fade directions for this block. */
     void beginBlock (const BlockSettings& settings) noexcept;
 
     /** 8 ms while Vibrato or Through-Zero is actually running, else 0. */
-    int getActiveLatencySamples () const noexcept;
+    int getActiveLatencySamples() const noexcept;
 
     /** Processes the first two channels of the buffer in place. Call after beginBlock. */
     void process (juce::AudioBuffer<float>& buffer, const BlockSettings& settings) noexcept;
@@ -72,26 +73,40 @@ public:
     /** 8 ms in whole samples at the given rate. */
     static int latencySamplesFor (double sampleRate) noexcept;
 
-    ScreenFeed& getScreenFeed () noexcept { return screenFeed; }
+    ScreenFeed& getScreenFeed() noexcept { return screenFeed; }
 
     /** The sweep phase in cycles [0, 1): read on the audio thread or while no audio runs. */
-    double getSweepPhase () const noexcept { return sweep.getPhase (); }
+    double getSweepPhase() const noexcept { return sweep.getPhase(); }
 
     /** The mode that is actually running (it lags the parameter during a faded switch), or -1. */
-    int getActiveMode () const noexcept { return activeMode; }
-    int getActiveVoices () const noexcept { return activeVoices; }
-    int getActiveStages () const noexcept { return activeStages; }
+    int getActiveMode() const noexcept { return activeMode; }
+    int getActiveVoices() const noexcept { return activeVoices; }
+    int getActiveStages() const noexcept { return activeStages; }
 
 private:
     static constexpr int maxVoices = 4;
     static constexpr int maxStages = 12;
     static constexpr int phaserUpdateInterval = 8;
 
+    // The loop runs in chunks: first the per-sample controls shared by both channels (smoothers,
+    // sweep, fades), then each channel through the mode's own loop, then the output stage.
+    static constexpr int chunkSize = 64;
+
+    void computeControls (int n) noexcept;
+
+    template <Mode M, int voices>
+    void runChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
+
+    /** The Phaser for two channels in one loop, so the two all-pass chains run interleaved. */
+    void runPhaserStereo (int chunkStart, int n, const float* left, const float* right) noexcept;
+
+    void finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept;
+
     template <Mode M>
     void run (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    void clearFeedback () noexcept;
-    void clearStages () noexcept;
+    void clearFeedback() noexcept;
+    void clearStages() noexcept;
 
     double sampleRate = 44100.0;
     float samplesPerMs = 44.1f;
@@ -122,9 +137,22 @@ private:
     std::array<ThroughZeroChannel, 2> throughZero;
     std::array<std::array<AllpassStage, maxStages>, 2> stage;
     std::array<float, maxStages> stageSpread{};
+    VoiceSines voiceSines;
 
     // Mix law, recomputed only when the mix or the law blend moved.
     float lastMix = -1.0f, lastLaw = -1.0f, dryGainBase = 0.0f, wetGainBase = 0.0f;
+
+    struct Controls
+    {
+        std::array<double, chunkSize> phase;
+        std::array<float, chunkSize> rate, mix, law, dryGain, wetGain, feedback, switchGain, latencyGain, depth,
+            delayMs, outputGain, tzDepth, spread, driftAmount, mono, centreHz, inputGain;
+        std::array<int, chunkSize> publishAt;
+        int publishCount = 0;
+    } controls;
+
+    std::array<std::array<float, chunkSize>, 2> chunkOut{};
+    std::array<std::array<float, 2 * ScreenFrame::lanesPerChannel>, chunkSize> publishedLanes{};
 
     ScreenFeed screenFeed;
     ScreenFrame frame;

@@ -18,7 +18,7 @@ Param* lookUp (juce::AudioProcessorValueTreeState& tree, const char* id)
     return p;
 }
 
-vexel::VexelProcessor::Options productOptions ()
+vexel::VexelProcessor::Options productOptions()
 {
     vexel::VexelProcessor::Options o;
     o.withSidechain = false;
@@ -30,7 +30,7 @@ vexel::VexelProcessor::Options productOptions ()
 KestroProcessor::KestroProcessor()
     : vexel::VexelProcessor (createParameterLayout(), "Kestro", createFactoryPresets(), productOptions())
 {
-    auto& tree = getParameterTree ();
+    auto& tree = getParameterTree();
     mode = lookUp<juce::AudioParameterChoice> (tree, "mode");
     rate = lookUp<juce::AudioParameterFloat> (tree, "rate");
     sync = lookUp<juce::AudioParameterBool> (tree, "sync");
@@ -48,104 +48,104 @@ KestroProcessor::KestroProcessor()
     monocheck = lookUp<juce::AudioParameterBool> (tree, "monocheck");
 }
 
-KestroProcessor::~KestroProcessor () = default;
+KestroProcessor::~KestroProcessor() = default;
 
-juce::AudioProcessorEditor* KestroProcessor::createEditor ()
+juce::AudioProcessorEditor* KestroProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-Mode KestroProcessor::getRequestedMode () const noexcept
+Mode KestroProcessor::getRequestedMode() const noexcept
 {
-    return static_cast<Mode> (juce::jlimit (0, 4, mode->getIndex ()));
+    return static_cast<Mode> (juce::jlimit (0, 4, mode->getIndex()));
 }
 
-int KestroProcessor::getEffectLatencySamples () const
+int KestroProcessor::getEffectLatencySamples() const
 {
-    return isLatencyMode (getRequestedMode ()) ? KestroEngine::latencySamplesFor (effectSampleRate.load ()) : 0;
+    return isLatencyMode (getRequestedMode()) ? KestroEngine::latencySamplesFor (effectSampleRate.load()) : 0;
 }
 
-double KestroProcessor::getTailLengthSeconds () const
+double KestroProcessor::getTailLengthSeconds() const
 {
-    return tailLengthSeconds (getRequestedMode (), feedback->get (), delay->get (), centre->get (), depth->get (),
-                              stageCounts[(size_t) juce::jlimit (0, 4, stages->getIndex ())]);
+    return tailLengthSeconds (getRequestedMode(), feedback->get(), delay->get(), centre->get(), depth->get(),
+                              stageCounts[(size_t) juce::jlimit (0, 4, stages->getIndex())]);
 }
 
-HostTiming KestroProcessor::readHostTiming () const
+HostTiming KestroProcessor::readHostTiming() const
 {
     HostTiming timing;
-    auto* hostPlayHead = getPlayHead ();
+    auto* hostPlayHead = getPlayHead();
     if (hostPlayHead == nullptr)
         return timing;
 
-    if (const auto position = hostPlayHead->getPosition ())
+    if (const auto position = hostPlayHead->getPosition())
     {
         // Hosts have been seen to send NaN or infinite values while locating; those count as absent.
-        if (const auto bpm = position->getBpm (); bpm.hasValue () && std::isfinite (*bpm))
+        if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm))
         {
             timing.hasTempo = true;
             timing.bpm = *bpm;
         }
-        if (const auto ppq = position->getPpqPosition (); ppq.hasValue () && std::isfinite (*ppq))
+        if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
         {
             timing.hasPpq = true;
             timing.ppq = *ppq;
         }
-        timing.isPlaying = position->getIsPlaying ();
+        timing.isPlaying = position->getIsPlaying();
     }
     return timing;
 }
 
-KestroEngine::BlockSettings KestroProcessor::readSettings () const noexcept
+KestroEngine::BlockSettings KestroProcessor::readSettings() const noexcept
 {
     KestroEngine::BlockSettings s;
-    s.mode = getRequestedMode ();
-    s.rateHz = rate->get ();
-    s.sync = sync->get ();
-    s.noteIndex = note->getIndex ();
-    s.depthPercent = depth->get ();
-    s.feedbackPercent = feedback->get ();
-    s.delayMs = delay->get ();
-    s.centreHz = centre->get ();
-    s.stagesIndex = stages->getIndex ();
-    s.voices = voices->get ();
-    s.spreadPercent = spread->get ();
-    s.mixPercent = mix->get ();
-    s.outputDb = output->get ();
-    s.driftPercent = drift->get ();
-    s.monoCheck = monocheck->get ();
+    s.mode = getRequestedMode();
+    s.rateHz = rate->get();
+    s.sync = sync->get();
+    s.noteIndex = note->getIndex();
+    s.depthPercent = depth->get();
+    s.feedbackPercent = feedback->get();
+    s.delayMs = delay->get();
+    s.centreHz = centre->get();
+    s.stagesIndex = stages->getIndex();
+    s.voices = voices->get();
+    s.spreadPercent = spread->get();
+    s.mixPercent = mix->get();
+    s.outputDb = output->get();
+    s.driftPercent = drift->get();
+    s.monoCheck = monocheck->get();
     return s;
 }
 
 void KestroProcessor::prepareEffect (double newSampleRate, int)
 {
     effectSampleRate.store (newSampleRate);
-    engine.prepare (newSampleRate, readSettings ());
-    setEffectLatency (getEffectLatencySamples ());
+    engine.prepare (newSampleRate, readSettings());
+    setEffectLatency (getEffectLatencySamples());
 }
 
 void KestroProcessor::processEffect (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>*)
 {
-    auto settings = readSettings ();
-    settings.snap = isSnapRequested ();
-    settings.continuousRestart = isContinuousRestart ();
+    auto settings = readSettings();
+    settings.snap = isSnapRequested();
+    settings.continuousRestart = isContinuousRestart();
     if (settings.sync)
-        settings.timing = readHostTiming ();
+        settings.timing = readHostTiming();
 
     engine.beginBlock (settings);
     // The latency of the mode actually running: during a faded switch it lags the parameter.
-    setEffectLatency (engine.getActiveLatencySamples ());
+    setEffectLatency (engine.getActiveLatencySamples());
     engine.process (buffer, settings);
 }
 
-void KestroProcessor::resetEffect ()
+void KestroProcessor::resetEffect()
 {
-    engine.reset ();
+    engine.reset();
 }
 
 } // namespace kestro
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter ()
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new kestro::KestroProcessor ();
+    return new kestro::KestroProcessor();
 }

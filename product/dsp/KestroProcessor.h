@@ -11,30 +11,30 @@ namespace kestro
 class KestroProcessor : public vexel::VexelProcessor
 {
 public:
-    KestroProcessor ();
-    ~KestroProcessor () override;
+    KestroProcessor();
+    ~KestroProcessor() override;
 
-    bool hasEditor () const override { return true; }
-    juce::AudioProcessorEditor* createEditor () override;
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
 
     void prepareEffect (double sampleRate, int maximumBlockSize) override;
     void processEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) override;
-    void resetEffect () override;
+    void resetEffect() override;
 
     /** 8 ms (rounded to samples at the last prepared rate) in Vibrato and Through-Zero, else 0.
         Reads only parameter values: safe from any thread. */
-    int getEffectLatencySamples () const override;
+    int getEffectLatencySamples() const override;
 
     /** From the current parameter values; safe from any thread. */
-    double getTailLengthSeconds () const override;
+    double getTailLengthSeconds() const override;
 
-    Mode getRequestedMode () const noexcept;
+    Mode getRequestedMode() const noexcept;
 
     /** The display's feed: ScreenFrames at 240 per second and the current sweep rate. */
-    ScreenFeed& getScreenFeed () noexcept { return engine.getScreenFeed (); }
+    ScreenFeed& getScreenFeed() noexcept { return engine.getScreenFeed(); }
 
     /** The engine's state, for inspection while no audio runs (tests, tools). */
-    const KestroEngine& getEngine () const noexcept { return engine; }
+    const KestroEngine& getEngine() const noexcept { return engine; }
 
     // Typed views of the parameters; the DSP reads them with atomic loads once per block.
     juce::AudioParameterChoice* mode = nullptr;
@@ -54,8 +54,8 @@ public:
     juce::AudioParameterBool* monocheck = nullptr;
 
 private:
-    KestroEngine::BlockSettings readSettings () const noexcept;
-    HostTiming readHostTiming () const;
+    KestroEngine::BlockSettings readSettings() const noexcept;
+    HostTiming readHostTiming() const;
 
     std::atomic<double> effectSampleRate{ 44100.0 };
     KestroEngine engine;

@@ -9,15 +9,15 @@ void ModDelayLine::setMinimumLength (int minimumLength)
     while (newSize <= minimumLength)
         newSize *= 2;
 
-    buffer.assign ((size_t) newSize, 0.0f);
+    buffer.assign ((size_t) (2 * newSize), 0.0f);
     size = newSize;
     mask = newSize - 1;
     writeIndex = 0;
 }
 
-void ModDelayLine::clear () noexcept
+void ModDelayLine::clear() noexcept
 {
-    std::fill (buffer.begin (), buffer.end (), 0.0f);
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
 }
 

@@ -8,6 +8,8 @@ namespace kestro
 
 /** A power-of-two ring of samples with a 4-point Hermite (Catmull-Rom) read.
 
+    Every sample is stored twice, one ring length apart, so the four neighbours of a read are
+    always contiguous and need one wrap instead of four (the read is the hot spot of every voice).
     Allocates only in setMinimumLength (prepare); push, read and clear are real-time safe. */
 class ModDelayLine
 {
@@ -15,13 +17,14 @@ public:
     /** Sizes the ring to the smallest power of two strictly greater than minimumLength, and clears it. */
     void setMinimumLength (int minimumLength);
 
-    void clear () noexcept;
+    void clear() noexcept;
 
-    int getSize () const noexcept { return size; }
+    int getSize() const noexcept { return size; }
 
     void push (float x) noexcept
     {
         buffer[(size_t) writeIndex] = x;
+        buffer[(size_t) (writeIndex + size)] = x;
         writeIndex = (writeIndex + 1) & mask;
     }
 
@@ -34,11 +37,12 @@ public:
         const auto i = (int) d;
         const auto t = d - (float) i;
 
-        const auto newest = writeIndex - 1 - i;
-        const auto a = at (newest + 1);
-        const auto b = at (newest);
-        const auto c = at (newest - 1);
-        const auto e = at (newest - 2);
+        // p[i + 2 - k] is the sample pushed k pushes ago.
+        const auto* p = buffer.data() + ((writeIndex - 3 - i) & mask);
+        const auto e = p[0];
+        const auto c = p[1];
+        const auto b = p[2];
+        const auto a = p[3];
 
         return b + t * (0.5f * (c - a) +
                         t * ((a - 2.5f * b + 2.0f * c - 0.5f * e) + t * (0.5f * (e - a) + 1.5f * (b - c))));
@@ -50,7 +54,7 @@ public:
 private:
     float at (int index) const noexcept { return buffer[(size_t) (index & mask)]; }
 
-    std::vector<float> buffer = std::vector<float> (4, 0.0f);
+    std::vector<float> buffer = std::vector<float> (8, 0.0f);
     int size = 4;
     int mask = 3;
     int writeIndex = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestro
@@ -27,7 +28,7 @@ public:
             stage1 = stage2 = target;
     }
 
-    float next () noexcept
+    float next() noexcept
     {
         stage1 += (target - stage1) * coeff;
         stage2 += (stage1 - stage2) * coeff;
@@ -37,8 +38,20 @@ public:
         return (float) stage2;
     }
 
-    float getCurrent () const noexcept { return (float) stage2; }
-    float getTarget () const noexcept { return (float) target; }
+    /** The next n outputs; a settled smoother fills without stepping (same values, less work). */
+    void fill (float* destination, int n) noexcept
+    {
+        if (stage1 == target && stage2 == target)
+            std::fill (destination, destination + n, (float) target);
+        else
+            for (int i = 0; i < n; ++i)
+                destination[i] = next();
+    }
+
+    bool isSettled() const noexcept { return stage1 == target && stage2 == target; }
+
+    float getCurrent() const noexcept { return (float) stage2; }
+    float getTarget() const noexcept { return (float) target; }
 
 private:
     double coeff = 1.0;
@@ -55,9 +68,9 @@ public:
     void prepare (double tauSeconds, double sampleRate) { smoother.prepare (tauSeconds, sampleRate); }
     void setTarget (float logTarget, bool snap) noexcept { smoother.setTarget (logTarget, snap); }
 
-    float next () noexcept
+    float next() noexcept
     {
-        const auto v = smoother.next ();
+        const auto v = smoother.next();
         if (v != lastLog)
         {
             lastLog = v;
@@ -65,6 +78,17 @@ public:
         }
         return lastExp;
     }
+
+    void fill (float* destination, int n) noexcept
+    {
+        if (smoother.isSettled())
+            std::fill (destination, destination + n, next());
+        else
+            for (int i = 0; i < n; ++i)
+                destination[i] = next();
+    }
+
+    bool isSettled() const noexcept { return smoother.isSettled(); }
 
 private:
     ParamSmoother smoother;

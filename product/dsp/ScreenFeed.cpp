@@ -3,7 +3,7 @@
 namespace kestro
 {
 
-ScreenFeed::ScreenFeed () : frames ((size_t) capacity) {}
+ScreenFeed::ScreenFeed() : frames ((size_t) capacity) {}
 
 void ScreenFeed::push (const ScreenFrame& frame) noexcept
 {

@@ -20,7 +20,7 @@ class ScreenFeed
 public:
     static constexpr int capacity = 4096;
 
-    ScreenFeed ();
+    ScreenFeed();
 
     //==============================================================================================
     // Audio thread
@@ -36,10 +36,10 @@ public:
     /** Copies up to maxFrames of the oldest records into destination; returns how many. */
     int pop (ScreenFrame* destination, int maxFrames) noexcept;
 
-    int getNumReady () const noexcept { return fifo.getNumReady (); }
+    int getNumReady() const noexcept { return fifo.getNumReady(); }
 
     /** The sweep rate chosen for the latest block, in Hz, before smoothing. */
-    float getSweepRateHz () const noexcept { return sweepRateHz.load (std::memory_order_relaxed); }
+    float getSweepRateHz() const noexcept { return sweepRateHz.load (std::memory_order_relaxed); }
 
 private:
     juce::AbstractFifo fifo{ capacity };

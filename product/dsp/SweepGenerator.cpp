@@ -15,7 +15,7 @@ double SweepGenerator::effectiveTempo (const HostTiming& timing) noexcept
 
 double SweepGenerator::noteLengthBeats (int noteIndex) noexcept
 {
-    return noteBeats[(size_t) std::clamp (noteIndex, 0, (int) noteBeats.size () - 1)];
+    return noteBeats[(size_t) std::clamp (noteIndex, 0, (int) noteBeats.size() - 1)];
 }
 
 double SweepGenerator::syncedRateHz (const HostTiming& timing, int noteIndex) noexcept
@@ -31,7 +31,7 @@ void SweepGenerator::prepare (double sampleRate) noexcept
     phaseError = 0.0;
 }
 
-void SweepGenerator::reset () noexcept
+void SweepGenerator::reset() noexcept
 {
     phase = 0.0;
     phaseError = 0.0;

@@ -38,7 +38,7 @@ public:
     static double noteLengthBeats (int noteIndex) noexcept;
 
     void prepare (double sampleRate) noexcept;
-    void reset () noexcept;
+    void reset() noexcept;
 
     /** Once per block while synced, before the sample loop. */
     void align (const HostTiming& timing, int noteIndex, bool snap) noexcept;
@@ -61,8 +61,8 @@ public:
             phase += 1.0;
     }
 
-    double getPhase () const noexcept { return phase; }
-    double getPhaseError () const noexcept { return phaseError; }
+    double getPhase() const noexcept { return phase; }
+    double getPhaseError() const noexcept { return phaseError; }
 
 private:
     double phase = 0.0;

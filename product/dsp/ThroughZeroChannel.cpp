@@ -16,11 +16,11 @@ void ThroughZeroChannel::prepare (double sampleRate)
     feedbackSample = 0.0f;
 }
 
-void ThroughZeroChannel::clear () noexcept
+void ThroughZeroChannel::clear() noexcept
 {
-    dryLine.clear ();
-    wetLine.clear ();
-    limiter.clear ();
+    dryLine.clear();
+    wetLine.clear();
+    limiter.clear();
     feedbackSample = 0.0f;
 }
 

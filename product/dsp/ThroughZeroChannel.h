@@ -15,17 +15,17 @@ class ThroughZeroChannel
 {
 public:
     void prepare (double sampleRate);
-    void clear () noexcept;
+    void clear() noexcept;
 
     /** 8 ms in whole samples: the dry path's delay and the centre of the sweep. */
-    int getCentreDelay () const noexcept { return centreDelay; }
+    int getCentreDelay() const noexcept { return centreDelay; }
 
     void pushIdle (float x) noexcept
     {
         dryLine.push (x);
         wetLine.push (x);
         feedbackSample = 0.0f;
-        limiter.clear ();
+        limiter.clear();
     }
 
     struct Output

@@ -20,12 +20,12 @@ public:
     explicit KestroHarness (double rate = 48000.0, int blockSize = 256, int channels = 2)
         : sampleRate (rate), block (blockSize), numChannels (channels)
     {
-        processor = std::make_unique<kestro::KestroProcessor> ();
+        processor = std::make_unique<kestro::KestroProcessor>();
         processor->setPlayConfigDetails (channels, channels, rate, blockSize);
     }
 
     kestro::KestroProcessor& operator* () { return *processor; }
-    kestro::KestroProcessor* operator->() { return processor.get (); }
+    kestro::KestroProcessor* operator->() { return processor.get(); }
 
     /** Sets a parameter in its own units (choice and int parameters take their index or value). */
     template <typename Param>
@@ -34,7 +34,7 @@ public:
         param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
 
-    void prepare () { processor->prepareToPlay (sampleRate, block); }
+    void prepare() { processor->prepareToPlay (sampleRate, block); }
 
     /** Runs numSamples of the signal in host blocks; returns the output per channel. */
     std::vector<std::vector<float>> run (long long numSamples, const Signal& signal)
@@ -56,7 +56,7 @@ public:
             processor->processBlock (buffer, midi);
 
             for (int ch = 0; ch < numChannels; ++ch)
-                out[(size_t) ch].insert (out[(size_t) ch].end (), buffer.getReadPointer (ch),
+                out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch),
                                          buffer.getReadPointer (ch) + n);
             position += n;
             done += n;
@@ -84,17 +84,17 @@ public:
         };
     }
 
-    static Signal silence ()
+    static Signal silence()
     {
         return [] (int, long long) { return 0.0f; };
     }
 
-    std::vector<kestro::ScreenFrame> drainFrames ()
+    std::vector<kestro::ScreenFrame> drainFrames()
     {
         std::vector<kestro::ScreenFrame> frames;
         kestro::ScreenFrame chunk[256];
-        for (int got; (got = processor->getScreenFeed ().pop (chunk, 256)) > 0;)
-            frames.insert (frames.end (), chunk, chunk + got);
+        for (int got; (got = processor->getScreenFeed().pop (chunk, 256)) > 0;)
+            frames.insert (frames.end(), chunk, chunk + got);
         return frames;
     }
 
@@ -110,7 +110,7 @@ public:
 class TransportPlayHead : public juce::AudioPlayHead
 {
 public:
-    juce::Optional<PositionInfo> getPosition () const override
+    juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
         if (hasTempo)
@@ -131,7 +131,7 @@ public:
 inline float largestStep (const std::vector<float>& x, size_t from, size_t to)
 {
     auto worst = 0.0f;
-    for (auto i = std::max<size_t> (from, 1); i < std::min (to, x.size ()); ++i)
+    for (auto i = std::max<size_t> (from, 1); i < std::min (to, x.size()); ++i)
         worst = std::max (worst, std::abs (x[i] - x[i - 1]));
     return worst;
 }
@@ -139,7 +139,7 @@ inline float largestStep (const std::vector<float>& x, size_t from, size_t to)
 inline float peak (const std::vector<float>& x, size_t from, size_t to)
 {
     auto worst = 0.0f;
-    for (auto i = from; i < std::min (to, x.size ()); ++i)
+    for (auto i = from; i < std::min (to, x.size()); ++i)
         worst = std::max (worst, std::abs (x[i]));
     return worst;
 }

@@ -9,8 +9,8 @@
 TEST (AllocationGuard, countsAllocationsOnThisThreadOnly)
 {
     vornic::test::AllocationGuard guard;
-    EXPECT_EQ (guard.getCount (), 0);
+    EXPECT_EQ (guard.getCount(), 0);
 
     auto v = std::make_unique<std::vector<int>> (100);
-    EXPECT_GE (guard.getCount (), 2);
+    EXPECT_GE (guard.getCount(), 2);
 }

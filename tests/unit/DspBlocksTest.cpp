@@ -1,7 +1,10 @@
+#include "product/dsp/AllpassStage.h"
 #include "product/dsp/DriftGenerator.h"
 #include "product/dsp/FastSine.h"
 #include "product/dsp/FeedbackLimiter.h"
 #include "product/dsp/ModDelayLine.h"
+#include "product/dsp/ScreenFeed.h"
+#include "product/dsp/VoiceSines.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +17,9 @@ TEST (ModDelayLine, readsNeverCloserThanOneSampleAndInterpolatesExactly)
 {
     ModDelayLine line;
     line.setMinimumLength (100);
-    EXPECT_EQ (line.getSize (), 128);
+    EXPECT_EQ (line.getSize(), 128);
     line.setMinimumLength (128); // strictly greater
-    EXPECT_EQ (line.getSize (), 256);
+    EXPECT_EQ (line.getSize(), 256);
 
     for (int i = 1; i <= 20; ++i)
         line.push ((float) i); // latest is 20
@@ -48,6 +51,44 @@ TEST (FastSine, staysBelowMinus120dBOfTheExactSine)
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
 }
 
+TEST (VoiceSines, rotatedVoicesStayBelowMinus120dBOfTheDirectSines)
+{
+    for (int v = 1; v <= 4; ++v)
+    {
+        VoiceSines sines;
+        sines.setVoices (v);
+        auto worst = 0.0;
+        for (int i = 0; i < 100000; ++i)
+        {
+            const auto phase = i * 1.7e-5;
+            float out[4], fixed[4];
+            sines.compute (phase, out);
+            switch (v)
+            {
+            case 1:
+                sines.compute<1> (phase, fixed);
+                break;
+            case 2:
+                sines.compute<2> (phase, fixed);
+                break;
+            case 3:
+                sines.compute<3> (phase, fixed);
+                break;
+            default:
+                sines.compute<4> (phase, fixed);
+                break;
+            }
+            for (int l = 0; l < v; ++l)
+            {
+                const auto exact = std::sin (2.0 * M_PI * (phase + (double) l / v));
+                worst = std::max (worst, std::abs ((double) out[l] - exact));
+                worst = std::max (worst, std::abs ((double) fixed[l] - exact));
+            }
+        }
+        EXPECT_LT (20.0 * std::log10 (worst), -120.0) << v << " voices: " << worst;
+    }
+}
+
 TEST (FeedbackLimiter, isTransparentWhenQuietAndBoundsLoudSignals)
 {
     FeedbackLimiter limiter;
@@ -73,6 +114,43 @@ TEST (FeedbackLimiter, isTransparentWhenQuietAndBoundsLoudSignals)
     EXPECT_LE (loudPeak, 1.0f);
 }
 
+TEST (FeedbackLimiter, fastGainStaysBelowMinus120dBOfTheExactLaw)
+{
+    auto worst = 0.0;
+    for (int i = 0; i <= 400000; ++i)
+    {
+        const auto a = (float) (i * 5.0e-5);
+        const auto exact = a < 0.001f ? 1.0 - (double) a * a / 3.0 : std::tanh ((double) a) / a;
+        // The limited output of a signal peaking at a is g * a.
+        worst =
+            std::max (worst, std::abs ((double) FeedbackLimiter::gainFor (a) - exact) * std::max ((double) a, 1.0e-3));
+    }
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
+// The stage runs an expanded form of the trapezoidal all-pass; it must match the textbook order.
+TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
+{
+    AllpassStage stage;
+    stage.setSampleRate (48000.0);
+    auto referenceState = 0.0f;
+    auto worst = 0.0;
+    for (int i = 0; i < 96000; ++i)
+    {
+        if (i % 8 == 0) // sweeping from 20 Hz to 0.49 x the rate and beyond, as the phaser does
+            stage.setCutoff (20.0f * std::pow (1300.0f, 0.5f + 0.5f * std::sin ((float) i * 1.0e-4f)));
+        const auto v = std::sin ((float) i * 0.37f) * 0.9f + std::sin ((float) i * 0.011f) * 0.1f;
+
+        const auto t = (v - referenceState) * stage.getGain();
+        const auto lp = t + referenceState;
+        referenceState = lp + t;
+        const auto expected = 2.0f * lp - v;
+
+        worst = std::max (worst, (double) std::abs (stage.process (v) - expected));
+    }
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
 TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
 {
     DriftGenerator drift{ DriftGenerator::leftSeed };
@@ -88,7 +166,7 @@ TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
         if (i < 4800)
             first.push_back (w);
     }
-    drift.reset ();
+    drift.reset();
     for (int i = 0; i < 4800; ++i)
         second.push_back (drift.next (1.0f));
 
@@ -105,4 +183,24 @@ TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
     for (int i = 0; i < 4800; ++i)
         differs = differs || right.next (1.0f) != first[(size_t) i];
     EXPECT_TRUE (differs);
+}
+
+TEST (ScreenFeed, keepsTheOldest4095RecordsWhenNobodyReads)
+{
+    ScreenFeed feed;
+    for (int i = 0; i < 5000; ++i)
+    {
+        ScreenFrame frame;
+        frame.lanes[0] = (float) i;
+        feed.push (frame);
+    }
+    EXPECT_EQ (feed.getNumReady(), 4095);
+
+    std::vector<ScreenFrame> frames (5000);
+    EXPECT_EQ (feed.pop (frames.data(), 10), 10);
+    EXPECT_EQ (frames[0].lanes[0], 0.0f);
+    EXPECT_EQ (frames[9].lanes[0], 9.0f);
+    EXPECT_EQ (feed.pop (frames.data(), 5000), 4085);
+    EXPECT_EQ (frames[4084].lanes[0], 4094.0f);
+    EXPECT_EQ (feed.pop (frames.data(), 5000), 0);
 }

@@ -13,7 +13,7 @@ constexpr double rate = 48000.0;
 float windowRms (const std::vector<float>& x, size_t from, size_t length)
 {
     auto sum = 0.0;
-    for (auto i = from; i < from + length && i < x.size (); ++i)
+    for (auto i = from; i < from + length && i < x.size(); ++i)
         sum += (double) x[i] * x[i];
     return (float) std::sqrt (sum / (double) length);
 }
@@ -60,17 +60,17 @@ TEST (EngineSwitch, modeVoiceAndStageChangesDipAndReturnWithoutAClick)
         KestroHarness::set (h->rate, 1.0f);
         // Mix 100 leaves only the wet, so a wet dip is visible; latency switches dip everything.
         KestroHarness::set (h->mix, c.latencyChange ? 50.0f : 100.0f);
-        h.prepare ();
+        h.prepare();
 
         const auto signal = KestroHarness::sine (330.0, rate);
         const auto steady = h.run (24000, signal);
-        const auto steadyStep = vornic::test::largestStep (steady[0], 4800, steady[0].size ());
+        const auto steadyStep = vornic::test::largestStep (steady[0], 4800, steady[0].size());
 
         apply (h, c.to, c.voicesTo, c.stagesTo);
         const auto after = h.run (24000, signal);
 
         // The new setting may have a brighter steady state of its own: judge against both.
-        const auto newSteadyStep = vornic::test::largestStep (after[0], 12000, after[0].size ());
+        const auto newSteadyStep = vornic::test::largestStep (after[0], 12000, after[0].size());
         const auto switchStep = vornic::test::largestStep (after[0], 0, 12000);
         EXPECT_LE (switchStep, std::max (steadyStep, newSteadyStep) * 1.1f + 0.002f) << c.name;
 
@@ -79,38 +79,38 @@ TEST (EngineSwitch, modeVoiceAndStageChangesDipAndReturnWithoutAClick)
             quietest = std::min (quietest, windowRms (after[0], i, 48));
         EXPECT_LT (quietest, 0.02f) << c.name;
         EXPECT_GT (windowRms (after[0], 14400, 4800), 0.1f) << c.name;
-        EXPECT_EQ (h->getEngine ().getActiveMode (), (int) c.to) << c.name;
+        EXPECT_EQ (h->getEngine().getActiveMode(), (int) c.to) << c.name;
     }
 }
 
 TEST (EngineSwitch, latencyFollowsTheRunningMode)
 {
     KestroHarness h (rate);
-    h.prepare ();
-    EXPECT_EQ (h->getLatencySamples (), 0);
+    h.prepare();
+    EXPECT_EQ (h->getLatencySamples(), 0);
 
     KestroHarness::set (h->mode, (float) Mode::throughZero);
-    EXPECT_EQ (h->getEffectLatencySamples (), 384);
+    EXPECT_EQ (h->getEffectLatencySamples(), 384);
     h.run (4800, KestroHarness::sine (200.0, rate));
-    EXPECT_EQ (h->getEngine ().getActiveLatencySamples (), 384);
-    EXPECT_EQ (h->getLatencySamples (), 384);
+    EXPECT_EQ (h->getEngine().getActiveLatencySamples(), 384);
+    EXPECT_EQ (h->getLatencySamples(), 384);
 }
 
 TEST (EngineSwitch, voiceChangeOutsideChorusWaitsForChorus)
 {
     KestroHarness h (rate);
     KestroHarness::set (h->mode, (float) Mode::flanger);
-    h.prepare ();
+    h.prepare();
     const auto before = h.run (4800, KestroHarness::sine (300.0, rate));
     KestroHarness::set (h->voices, 4.0f);
     const auto after = h.run (4800, KestroHarness::sine (300.0, rate));
-    EXPECT_EQ (h->getEngine ().getActiveVoices (), 1);
+    EXPECT_EQ (h->getEngine().getActiveVoices(), 1);
     // No dip: the flanger keeps playing.
     EXPECT_GT (windowRms (after[0], 0, 4800), 0.9f * windowRms (before[0], 0, 4800));
 
     KestroHarness::set (h->mode, (float) Mode::chorus);
     h.run (9600, KestroHarness::sine (300.0, rate));
-    EXPECT_EQ (h->getEngine ().getActiveVoices (), 4);
+    EXPECT_EQ (h->getEngine().getActiveVoices(), 4);
 }
 
 TEST (EngineSwitch, monoCheckFoldsStereoToTheAverageWithinAFewMs)
@@ -118,7 +118,7 @@ TEST (EngineSwitch, monoCheckFoldsStereoToTheAverageWithinAFewMs)
     KestroHarness h (rate);
     KestroHarness::set (h->mode, (float) Mode::chorus);
     KestroHarness::set (h->spread, 100.0f);
-    h.prepare ();
+    h.prepare();
     const auto stereo = [] (int ch, long long i)
     { return 0.4f * (float) std::sin (2.0 * M_PI * (ch == 0 ? 300.0 : 470.0) * (double) i / rate); };
     h.run (4800, stereo);
@@ -126,10 +126,10 @@ TEST (EngineSwitch, monoCheckFoldsStereoToTheAverageWithinAFewMs)
     KestroHarness::set (h->monocheck, 1.0f);
     const auto out = h.run (4800, stereo);
     auto worst = 0.0f;
-    for (size_t i = 1920; i < out[0].size (); ++i) // 40 ms: the 3 ms glide has run out
+    for (size_t i = 1920; i < out[0].size(); ++i) // 40 ms: the 3 ms glide has run out
         worst = std::max (worst, std::abs (out[0][i] - out[1][i]));
     EXPECT_LT (worst, 1.0e-4f);
-    EXPECT_GT (vornic::test::peak (out[0], 960, out[0].size ()), 0.1f);
+    EXPECT_GT (vornic::test::peak (out[0], 960, out[0].size()), 0.1f);
 }
 
 TEST (EngineSwitch, anEmptyBlockChangesNothingButTheBlockDecisions)
@@ -140,7 +140,7 @@ TEST (EngineSwitch, anEmptyBlockChangesNothingButTheBlockDecisions)
         KestroHarness::set ((*h)->mode, (float) Mode::flanger);
         KestroHarness::set ((*h)->feedback, 70.0f);
         KestroHarness::set ((*h)->drift, 50.0f);
-        h->prepare ();
+        h->prepare();
     }
 
     const auto signal = KestroHarness::noise (5, 0.5f);
@@ -150,13 +150,13 @@ TEST (EngineSwitch, anEmptyBlockChangesNothingButTheBlockDecisions)
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     b->processBlock (empty, midi);
-    const auto phaseAfterEmpty = b->getEngine ().getSweepPhase ();
-    EXPECT_EQ (phaseAfterEmpty, a->getEngine ().getSweepPhase ());
+    const auto phaseAfterEmpty = b->getEngine().getSweepPhase();
+    EXPECT_EQ (phaseAfterEmpty, a->getEngine().getSweepPhase());
 
     EXPECT_EQ (a.run (4800, signal), b.run (4800, signal));
 }
 
-TEST (EngineSwitch, tailLengthMatchesTheWorkedExamples)
+TEST (EngineSwitch, tailLengthCoversTheFeedbackDecay)
 {
     struct Case
     {
@@ -184,7 +184,7 @@ TEST (EngineSwitch, tailLengthMatchesTheWorkedExamples)
         KestroHarness::set (h->centre, c.centre);
         KestroHarness::set (h->depth, c.depth);
         KestroHarness::set (h->stages, (float) c.stagesIndex);
-        EXPECT_NEAR (h->getTailLengthSeconds (), c.seconds, 1.0e-5) << (int) c.mode << " " << c.feedback;
+        EXPECT_NEAR (h->getTailLengthSeconds(), c.seconds, 1.0e-5) << (int) c.mode << " " << c.feedback;
     }
 }
 
@@ -206,14 +206,14 @@ TEST (EngineSwitch, continuousRestartFadesInFromClearedLines)
     const auto runBlock = [&] (bool snap, bool restart)
     {
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < buffer.getNumSamples (); ++i)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample (ch, i, signal (ch, position + i));
-        position += buffer.getNumSamples ();
+        position += buffer.getNumSamples();
         settings.snap = snap;
         settings.continuousRestart = restart;
         engine.beginBlock (settings);
         engine.process (buffer, settings);
-        return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples ());
+        return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
     };
 
     // The first block after prepare starts at once: the lines are already clear.
@@ -238,7 +238,7 @@ TEST (EngineSwitch, processingNeverAllocates)
     KestroHarness::set (h->drift, 60.0f);
     KestroHarness::set (h->feedback, 70.0f);
     KestroHarness::set (h->monocheck, 1.0f);
-    h.prepare ();
+    h.prepare();
 
     // Buffers are allocated up front; only processBlock runs under the guard.
     juce::AudioBuffer<float> buffer (2, 256);
@@ -253,7 +253,7 @@ TEST (EngineSwitch, processingNeverAllocates)
         KestroHarness::set (h->stages, (float) (step % 5));
         KestroHarness::set (h->sync, (float) (step % 3 == 0));
         if (step == 20)
-            h->reset ();
+            h->reset();
 
         for (int block = 0; block < 8; ++block)
         {
@@ -264,7 +264,7 @@ TEST (EngineSwitch, processingNeverAllocates)
 
             vornic::test::AllocationGuard guard;
             h->processBlock (buffer, midi);
-            allocations += guard.getCount ();
+            allocations += guard.getCount();
         }
     }
     EXPECT_EQ (allocations, 0);

@@ -30,11 +30,11 @@ TEST (ModulationModes, throughZeroAtRestIsSilentAtHalfMix)
     KestroHarness::set (h->feedback, 0.0f);
     KestroHarness::set (h->mix, 50.0f);
     KestroHarness::set (h->drift, 0.0f);
-    h.prepare ();
+    h.prepare();
 
     const auto out = h.run ((long long) rate / 2, KestroHarness::noise (7));
-    EXPECT_LT (vornic::test::peak (out[0], 0, out[0].size ()), 1.0e-6f);
-    EXPECT_LT (vornic::test::peak (out[1], 0, out[1].size ()), 1.0e-6f);
+    EXPECT_LT (vornic::test::peak (out[0], 0, out[0].size()), 1.0e-6f);
+    EXPECT_LT (vornic::test::peak (out[1], 0, out[1].size()), 1.0e-6f);
 }
 
 TEST (ModulationModes, vibratoIsFullyWetAtAnyMix)
@@ -45,7 +45,7 @@ TEST (ModulationModes, vibratoIsFullyWetAtAnyMix)
         setMode (h, Mode::chorus);
         KestroHarness::set (h->mix, mixPercent);
         KestroHarness::set (h->depth, 0.0f); // a fixed 8 ms delay: the wet is the input 384 samples late
-        h.prepare ();
+        h.prepare();
         h.run (4800, KestroHarness::noise (3));
 
         // Switch while running: after the fades and the 12 ms mix glide nothing of the dry is left.
@@ -56,10 +56,10 @@ TEST (ModulationModes, vibratoIsFullyWetAtAnyMix)
 
         // After the two 15 ms fades the 12 ms mix glide runs out; from then on no dry is left.
         auto worst = 0.0f;
-        for (size_t i = (size_t) rate / 4; i < out[0].size (); ++i)
+        for (size_t i = (size_t) rate / 4; i < out[0].size(); ++i)
             worst = std::max (worst, std::abs (out[0][i] - input (0, start + (long long) i - 384)));
         EXPECT_LT (worst, 1.0e-4f) << "mix " << mixPercent;
-        EXPECT_EQ (h->getLatencySamples (), 384);
+        EXPECT_EQ (h->getLatencySamples(), 384);
     }
 }
 
@@ -70,7 +70,7 @@ TEST (ModulationModes, flangerAtRestIsAStaticCombAtTheSetDelay)
     KestroHarness::set (h->depth, 0.0f);
     KestroHarness::set (h->delay, 5.0f);
     KestroHarness::set (h->mix, 50.0f);
-    h.prepare ();
+    h.prepare();
 
     const long long at = 4800;
     auto out = h.run (at + 1000, impulseAt (at));
@@ -78,7 +78,7 @@ TEST (ModulationModes, flangerAtRestIsAStaticCombAtTheSetDelay)
     EXPECT_NEAR (out[0][(size_t) at], equalPower, 1.0e-4f);
     EXPECT_NEAR (out[0][(size_t) at + 240], equalPower, 1.0e-3f); // 5 ms
     out[0][(size_t) at] = out[0][(size_t) at + 240] = 0.0f;
-    EXPECT_LT (vornic::test::peak (out[0], 0, out[0].size ()), 2.0e-3f);
+    EXPECT_LT (vornic::test::peak (out[0], 0, out[0].size()), 2.0e-3f);
 }
 
 TEST (ModulationModes, chorusVoicesSumAtOneOverRootVAndSitEvenlyApart)
@@ -91,7 +91,7 @@ TEST (ModulationModes, chorusVoicesSumAtOneOverRootVAndSitEvenlyApart)
         KestroHarness::set (h->depth, 0.0f);
         KestroHarness::set (h->delay, 10.0f);
         KestroHarness::set (h->mix, 100.0f);
-        h.prepare ();
+        h.prepare();
 
         const long long at = 4800;
         const auto out = h.run (at + 1000, impulseAt (at));
@@ -105,10 +105,10 @@ TEST (ModulationModes, chorusVoicesSumAtOneOverRootVAndSitEvenlyApart)
     KestroHarness::set (h->depth, 100.0f);
     KestroHarness::set (h->delay, 10.0f);
     KestroHarness::set (h->rate, 3.0f);
-    h.prepare ();
+    h.prepare();
     h.run ((long long) rate, KestroHarness::noise (1));
-    const auto frames = h.drainFrames ();
-    ASSERT_GT (frames.size (), 200u);
+    const auto frames = h.drainFrames();
+    ASSERT_GT (frames.size(), 200u);
     auto spreadSeen = 0.0f;
     for (const auto& f : frames)
     {
@@ -133,11 +133,11 @@ TEST (ModulationModes, phaserWithNStagesShowsNOverTwoNotches)
         KestroHarness::set (h->depth, 0.0f);
         KestroHarness::set (h->centre, 800.0f);
         KestroHarness::set (h->mix, 50.0f);
-        h.prepare ();
+        h.prepare();
 
         const long long at = 4800;
         const auto out = h.run (at + 16384, impulseAt (at));
-        std::vector<float> ir (out[0].begin () + at, out[0].end ());
+        std::vector<float> ir (out[0].begin() + at, out[0].end());
 
         std::vector<double> magnitude;
         for (int b = 0; b < 1500; ++b)
@@ -154,7 +154,7 @@ TEST (ModulationModes, phaserWithNStagesShowsNOverTwoNotches)
         }
 
         auto notches = 0;
-        for (size_t b = 1; b + 1 < magnitude.size (); ++b)
+        for (size_t b = 1; b + 1 < magnitude.size(); ++b)
             if (magnitude[b] < magnitude[b - 1] && magnitude[b] <= magnitude[b + 1] && magnitude[b] < 0.1)
                 ++notches;
         EXPECT_EQ (notches, n / 2) << n << " stages";
@@ -167,7 +167,7 @@ class FeedbackBoundsTest : public ::testing::TestWithParam<std::tuple<Mode, floa
 
 TEST_P (FeedbackBoundsTest, fullScaleNoiseAtExtremeFeedbackStaysBounded)
 {
-    const auto [mode, feedback] = GetParam ();
+    const auto [mode, feedback] = GetParam();
     KestroHarness h (rate, 512);
     setMode (h, mode);
     KestroHarness::set (h->feedback, feedback);
@@ -175,7 +175,7 @@ TEST_P (FeedbackBoundsTest, fullScaleNoiseAtExtremeFeedbackStaysBounded)
     KestroHarness::set (h->delay, 1.0f);
     KestroHarness::set (h->rate, 2.0f);
     KestroHarness::set (h->stages, 4.0f);
-    h.prepare ();
+    h.prepare();
 
     const auto out = h.run ((long long) rate * 2, KestroHarness::noise (11));
     for (const auto& channel : out)
@@ -183,10 +183,49 @@ TEST_P (FeedbackBoundsTest, fullScaleNoiseAtExtremeFeedbackStaysBounded)
         for (const auto x : channel)
             ASSERT_TRUE (std::isfinite (x));
         // Loud, but not running away: the second half is no louder than a fixed bound.
-        EXPECT_LT (vornic::test::peak (channel, channel.size () / 2, channel.size ()), 6.0f);
+        EXPECT_LT (vornic::test::peak (channel, channel.size() / 2, channel.size()), 6.0f);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (ModulationModes, FeedbackBoundsTest,
                           ::testing::Combine (::testing::Values (Mode::flanger, Mode::phaser, Mode::throughZero),
                                               ::testing::Values (-95.0f, 95.0f)));
+
+// Stereo Phaser runs both chains in one loop; it must sound exactly like the one-channel loop.
+TEST (ModulationModes, stereoPhaserMatchesTheSingleChannelPath)
+{
+    kestro::KestroEngine::BlockSettings settings;
+    settings.mode = Mode::phaser;
+    settings.stagesIndex = 4;
+    settings.feedbackPercent = 70.0f;
+    settings.depthPercent = 80.0f;
+    settings.spreadPercent = 0.0f;
+    settings.rateHz = 3.0f;
+
+    kestro::KestroEngine stereo, mono;
+    stereo.prepare (rate, settings);
+    mono.prepare (rate, settings);
+
+    const auto signal = KestroHarness::noise (4, 0.7f);
+    juce::AudioBuffer<float> two (2, 300), one (1, 300);
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            const auto x = signal (0, block * 300 + i);
+            two.setSample (0, i, x);
+            two.setSample (1, i, x);
+            one.setSample (0, i, x);
+        }
+        settings.snap = block == 0;
+        for (auto* e : { &stereo, &mono })
+            e->beginBlock (settings);
+        stereo.process (two, settings);
+        mono.process (one, settings);
+        for (int i = 0; i < 300; ++i)
+        {
+            ASSERT_EQ (two.getSample (0, i), one.getSample (0, i)) << block << " " << i;
+            ASSERT_EQ (two.getSample (1, i), one.getSample (0, i)) << block << " " << i;
+        }
+    }
+}

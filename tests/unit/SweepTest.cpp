@@ -26,7 +26,7 @@ struct SyncedHost
         KestroHarness::set (h->sync, 1.0f);
         KestroHarness::set (h->note, (float) noteIndex);
         h->setPlayHead (&playHead);
-        h.prepare ();
+        h.prepare();
     }
 
     /** Whole blocks only, so the tests know exactly how far the sweep ran. */
@@ -35,7 +35,7 @@ struct SyncedHost
         ASSERT_EQ (samples % h.block, 0);
         for (long long done = 0; done < samples; done += h.block)
         {
-            h.run (h.block, KestroHarness::silence ());
+            h.run (h.block, KestroHarness::silence());
             if (playHead.playing)
                 playHead.ppq += h.block / rate * playHead.bpm / 60.0;
         }
@@ -48,8 +48,8 @@ struct SyncedHost
 
 TEST (Sweep, syncedRateFollowsNoteAndTempoWithSafeFallbacks)
 {
-    const auto inf = std::numeric_limits<double>::infinity ();
-    const auto nan = std::numeric_limits<double>::quiet_NaN ();
+    const auto inf = std::numeric_limits<double>::infinity();
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
     struct Case
     {
         bool withPlayHead;
@@ -81,12 +81,12 @@ TEST (Sweep, syncedRateFollowsNoteAndTempoWithSafeFallbacks)
         KestroHarness::set (h->note, (float) c.note);
         if (c.withPlayHead)
             h->setPlayHead (&playHead);
-        h.prepare ();
-        h.run (4800, KestroHarness::silence ());
+        h.prepare();
+        h.run (4800, KestroHarness::silence());
 
-        EXPECT_NEAR (h->getScreenFeed ().getSweepRateHz (), c.expectedHz, 1.0e-5 * c.expectedHz) << c.bpm;
+        EXPECT_NEAR (h->getScreenFeed().getSweepRateHz(), c.expectedHz, 1.0e-5 * c.expectedHz) << c.bpm;
         // The phase moved at exactly that rate (snap made the rate smoother start on target).
-        EXPECT_NEAR (h->getEngine ().getSweepPhase (), std::fmod (c.expectedHz * 0.1, 1.0), 1.0e-6) << c.bpm;
+        EXPECT_NEAR (h->getEngine().getSweepPhase(), std::fmod (c.expectedHz * 0.1, 1.0), 1.0e-6) << c.bpm;
     }
 }
 
@@ -94,13 +94,13 @@ TEST (Sweep, nonFinitePositionLeavesThePhaseFreeRunning)
 {
     SyncedHost host (17);
     host.playHead.playing = true;
-    host.playHead.ppq = std::numeric_limits<double>::quiet_NaN ();
+    host.playHead.ppq = std::numeric_limits<double>::quiet_NaN();
     host.play (4800);
-    EXPECT_NEAR (host.h->getEngine ().getSweepPhase (), 0.05, 1.0e-9);
+    EXPECT_NEAR (host.h->getEngine().getSweepPhase(), 0.05, 1.0e-9);
 
-    host.playHead.ppq = std::numeric_limits<double>::infinity ();
+    host.playHead.ppq = std::numeric_limits<double>::infinity();
     host.play (4800);
-    EXPECT_NEAR (host.h->getEngine ().getSweepPhase (), 0.1, 1.0e-9);
+    EXPECT_NEAR (host.h->getEngine().getSweepPhase(), 0.1, 1.0e-9);
 }
 
 TEST (Sweep, landsOnTheNoteGridExactlyAfterResetAndWithin40msAfterAJump)
@@ -108,34 +108,34 @@ TEST (Sweep, landsOnTheNoteGridExactlyAfterResetAndWithin40msAfterAJump)
     SyncedHost host (11); // 1/4: one cycle per beat, 2 Hz at 120 BPM
     host.playHead.playing = true;
     host.playHead.ppq = 7.3;
-    host.h.prepare (); // the first block after prepare lands exactly
+    host.h.prepare(); // the first block after prepare lands exactly
 
     host.play (240);
-    EXPECT_LT (wrappedDistance (host.h->getEngine ().getSweepPhase (), host.playHead.ppq), 1.0e-9);
+    EXPECT_LT (wrappedDistance (host.h->getEngine().getSweepPhase(), host.playHead.ppq), 1.0e-9);
     host.play (48000);
-    EXPECT_LT (wrappedDistance (host.h->getEngine ().getSweepPhase (), host.playHead.ppq), 1.0e-9);
+    EXPECT_LT (wrappedDistance (host.h->getEngine().getSweepPhase(), host.playHead.ppq), 1.0e-9);
 
     // A locate by a quarter cycle is absorbed smoothly: about e^-1 left after 40 ms, gone soon after.
     host.playHead.ppq += 0.25;
     host.play (1920);
-    const auto after40ms = wrappedDistance (host.h->getEngine ().getSweepPhase (), host.playHead.ppq);
+    const auto after40ms = wrappedDistance (host.h->getEngine().getSweepPhase(), host.playHead.ppq);
     EXPECT_GT (after40ms, 0.05);
     EXPECT_LT (after40ms, 0.15);
     host.play (9600);
-    EXPECT_LT (wrappedDistance (host.h->getEngine ().getSweepPhase (), host.playHead.ppq), 1.0e-3);
+    EXPECT_LT (wrappedDistance (host.h->getEngine().getSweepPhase(), host.playHead.ppq), 1.0e-3);
 
     // After a host reset the next block lands exactly again.
     host.playHead.ppq += 0.4;
-    host.h->reset ();
+    host.h->reset();
     host.play (240);
-    EXPECT_LT (wrappedDistance (host.h->getEngine ().getSweepPhase (), host.playHead.ppq), 1.0e-9);
+    EXPECT_LT (wrappedDistance (host.h->getEngine().getSweepPhase(), host.playHead.ppq), 1.0e-9);
 
     // Stopped: the sweep free-runs at the synced rate without correction.
     host.playHead.playing = false;
-    const auto before = host.h->getEngine ().getSweepPhase ();
+    const auto before = host.h->getEngine().getSweepPhase();
     host.playHead.ppq += 0.3;
     host.play (2400);
-    EXPECT_NEAR (wrappedDistance (host.h->getEngine ().getSweepPhase (), before), 0.1, 1.0e-9);
+    EXPECT_NEAR (wrappedDistance (host.h->getEngine().getSweepPhase(), before), 0.1, 1.0e-9);
 }
 
 namespace
@@ -143,9 +143,9 @@ namespace
 /** Delay lanes of a Chorus at depth 0: the base delay stretched by the drift only. */
 std::vector<float> driftLanes (KestroHarness& h, long long samples)
 {
-    h.run (samples, KestroHarness::silence ());
+    h.run (samples, KestroHarness::silence());
     std::vector<float> lanes;
-    for (const auto& f : h.drainFrames ())
+    for (const auto& f : h.drainFrames())
     {
         lanes.push_back (f.lanes[0]);
         lanes.push_back (f.lanes[4]);
@@ -159,7 +159,7 @@ void setUpDrift (KestroHarness& h, float driftPercent)
     KestroHarness::set (h->voices, 1.0f);
     KestroHarness::set (h->depth, 0.0f);
     KestroHarness::set (h->drift, driftPercent);
-    h.prepare ();
+    h.prepare();
 }
 } // namespace
 
@@ -168,7 +168,7 @@ TEST (Sweep, driftRepeatsAfterResetAndStandsStillAtZero)
     KestroHarness a (rate, 480);
     setUpDrift (a, 100.0f);
     const auto first = driftLanes (a, 96000);
-    a->reset ();
+    a->reset();
     const auto second = driftLanes (a, 96000);
     EXPECT_EQ (first, second);
 
@@ -184,8 +184,8 @@ TEST (Sweep, driftRepeatsAfterResetAndStandsStillAtZero)
     KestroHarness::set (b->drift, 100.0f);
     const auto late = driftLanes (b, 96000);
     // Once the amount's glide has settled (about 50 time constants) both wander identically.
-    ASSERT_EQ (late.size (), first.size ());
-    for (size_t i = 600; i < first.size (); ++i)
+    ASSERT_EQ (late.size(), first.size());
+    for (size_t i = 600; i < first.size(); ++i)
         ASSERT_EQ (late[i], first[i]) << i;
 }
 
@@ -199,10 +199,10 @@ TEST (Sweep, fullSpreadPutsTheChannelsInAntiPhase)
         KestroHarness::set (h->delay, 10.0f);
         KestroHarness::set (h->rate, 2.0f);
         KestroHarness::set (h->spread, spread);
-        h.prepare ();
-        h.run (48000, KestroHarness::silence ());
+        h.prepare();
+        h.run (48000, KestroHarness::silence());
 
-        for (const auto& f : h.drainFrames ())
+        for (const auto& f : h.drainFrames())
         {
             if (spread == 0.0f)
                 ASSERT_NEAR (f.lanes[0], f.lanes[4], 1.0e-4f);

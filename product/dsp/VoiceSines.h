@@ -1,0 +1,76 @@
+#pragma once
+
+#include "product/dsp/FastSine.h"
+
+#include <array>
+#include <cmath>
+
+namespace kestro
+{
+
+/** The sines of up to four voices spread evenly over the cycle, sin(2 pi (phase + l / V)), from a
+    single sine and cosine by rotation: each further voice costs two multiplies instead of a sine.
+    The result differs from the direct sines by less than 1e-6 (-120 dB). */
+class VoiceSines
+{
+public:
+    static constexpr int maxVoices = 4;
+
+    void setVoices (int numVoices) noexcept
+    {
+        voices = numVoices;
+        for (int l = 0; l < voices; ++l)
+        {
+            const auto angle = 2.0 * 3.14159265358979323846 * l / voices;
+            rotationCos[(size_t) l] = (float) std::cos (angle);
+            rotationSin[(size_t) l] = (float) std::sin (angle);
+        }
+    }
+
+    int getVoices() const noexcept { return voices; }
+
+    /** For a voice count known at compile time (it must equal the one set): the quarter-cycle
+        rotations of two and four voices are exact sign changes and swaps. */
+    template <int numVoices>
+    void compute (double phase, float* out) const noexcept
+    {
+        const auto s = sineOfCycles (phase);
+        out[0] = s;
+        if constexpr (numVoices == 2)
+        {
+            out[1] = -s;
+        }
+        else if constexpr (numVoices == 3)
+        {
+            const auto c = sineOfCycles (phase + 0.25);
+            out[1] = s * rotationCos[1] + c * rotationSin[1];
+            out[2] = s * rotationCos[2] + c * rotationSin[2];
+        }
+        else if constexpr (numVoices == 4)
+        {
+            const auto c = sineOfCycles (phase + 0.25);
+            out[1] = c;
+            out[2] = -s;
+            out[3] = -c;
+        }
+    }
+
+    void compute (double phase, float* out) const noexcept
+    {
+        const auto s = sineOfCycles (phase);
+        out[0] = s;
+        if (voices == 1)
+            return;
+
+        const auto c = sineOfCycles (phase + 0.25);
+        for (int l = 1; l < voices; ++l)
+            out[l] = s * rotationCos[(size_t) l] + c * rotationSin[(size_t) l];
+    }
+
+private:
+    int voices = 1;
+    std::array<float, maxVoices> rotationCos{ 1.0f, 1.0f, 1.0f, 1.0f };
+    std::array<float, maxVoices> rotationSin{};
+};
+
+} // namespace kestro
