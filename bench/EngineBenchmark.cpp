@@ -84,10 +84,7 @@ public:
         p.prepareToPlay (sampleRate, blockSize);
     }
 
-    void process (juce::AudioBuffer<float>& buffer) override
-    {
-        processor->processBlock (buffer, midi);
-    }
+    void process (juce::AudioBuffer<float>& buffer) override { processor->processBlock (buffer, midi); }
 
 private:
     template <typename Param>
@@ -154,7 +151,7 @@ std::vector<Case> allCases()
     using kestro::Mode;
     const auto plugin = [] (PluginSettings s) { return [s] { return std::make_unique<PluginSubject> (s); }; };
 
-    std::vector<Case> cases{
+    std::vector<Case> cases {
         { "juce Chorus", [] { return std::make_unique<JuceSubject<juce::dsp::Chorus<float>>>(); } },
         { "juce Phaser", [] { return std::make_unique<JuceSubject<juce::dsp::Phaser<float>>>(); } },
     };
@@ -194,12 +191,12 @@ public:
             position = 0;
         for (int ch = 0; ch < 2; ++ch)
         {
-            if (input == Input::music || !pastLoudPart)
+            if (input == Input::music || ! pastLoudPart)
                 buffer.copyFrom (ch, 0, source[(size_t) ch].data() + position, n);
             else
                 buffer.clear (ch, 0, n);
             // Full-scale for the loud part.
-            if (input == Input::silenceAfterLoud && !pastLoudPart)
+            if (input == Input::silenceAfterLoud && ! pastLoudPart)
                 buffer.applyGain (ch, 0, n, 2.0f);
         }
         position += n;

@@ -58,7 +58,7 @@ float renderScaleFor (juce::Graphics& g, juce::Component& component, float minSc
     if (editor == nullptr)
         return p;
 
-    if (!(editor->liveResizing && editor->frozenRenderScale > 0.0f))
+    if (! (editor->liveResizing && editor->frozenRenderScale > 0.0f))
         editor->frozenRenderScale = p;
 
     return clampScale (editor->frozenRenderScale);

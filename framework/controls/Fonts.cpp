@@ -170,7 +170,7 @@ juce::Typeface::Ptr FontCache::get (EmbeddedFont font, bool tabular)
         face = juce::Typeface::createSystemTypefaceFor (d.data, (size_t) d.size);
     }
 
-    if (!tabular)
+    if (! tabular)
         return face;
 
     auto& tab = tabularFaces[index];

@@ -8,14 +8,14 @@ namespace vexel::onyx
 const FinishColours& finishColours (Finish finish)
 {
     using C = juce::Colour;
-    static const FinishColours black{ C (24, 24, 27),    C (10, 10, 12), C (17, 17, 20), C (232, 234, 240),
-                                      C (214, 216, 222), C (0xffcbcbd0), C (0xff4d4d52), C (0xff1b1b1e),
-                                      C (0xff070709),    C (0xff8c8c92), C (0xff36363c), C (0xff0c0c0e),
-                                      C (0xff070709),    C (0xff141416) };
-    static const FinishColours purple{ C (32, 25, 64),    C (18, 14, 38), C (25, 19, 52), C (222, 210, 255),
-                                       C (170, 195, 255), C (0xffc4b8f2), C (0xff4b3f86), C (0xff1a1533),
-                                       C (0xff07060d),    C (0xff8d84b3), C (0xff3a3360), C (0xff0d0b18),
-                                       C (0xff07060f),    C (0xff141127) };
+    static const FinishColours black { C (24, 24, 27),    C (10, 10, 12), C (17, 17, 20), C (232, 234, 240),
+                                       C (214, 216, 222), C (0xffcbcbd0), C (0xff4d4d52), C (0xff1b1b1e),
+                                       C (0xff070709),    C (0xff8c8c92), C (0xff36363c), C (0xff0c0c0e),
+                                       C (0xff070709),    C (0xff141416) };
+    static const FinishColours purple { C (32, 25, 64),    C (18, 14, 38), C (25, 19, 52), C (222, 210, 255),
+                                        C (170, 195, 255), C (0xffc4b8f2), C (0xff4b3f86), C (0xff1a1533),
+                                        C (0xff07060d),    C (0xff8d84b3), C (0xff3a3360), C (0xff0d0b18),
+                                        C (0xff07060f),    C (0xff141127) };
     return finish == Finish::purple ? purple : black;
 }
 

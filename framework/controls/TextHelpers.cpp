@@ -41,7 +41,7 @@ void drawSnapped (juce::Graphics& g, juce::GlyphArrangement& glyphs)
 void drawFittedTextSnapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                             juce::Justification justification, int maxLines, float minHorizontalScale)
 {
-    if (text.isEmpty() || area.isEmpty() || !g.getClipBounds().intersects (area))
+    if (text.isEmpty() || area.isEmpty() || ! g.getClipBounds().intersects (area))
         return;
 
     juce::GlyphArrangement glyphs;
@@ -102,7 +102,7 @@ void drawTextAt (juce::Graphics& g, const juce::String& text, int x, int baselin
 
 juce::String labelCase (const juce::String& text)
 {
-    static const juce::StringArray units{ "dB", "Hz", "kHz", "dBTP", "LUFS", "LU" };
+    static const juce::StringArray units { "dB", "Hz", "kHz", "dBTP", "LUFS", "LU" };
 
     juce::String result;
     juce::String word;

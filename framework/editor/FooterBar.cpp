@@ -130,7 +130,7 @@ void FooterBar::paint (juce::Graphics& g)
         return;
 
     g.setColour (line.isHint ? p[pc::textFaint] : p[pc::textDim]);
-    if (!line.twoLines)
+    if (! line.twoLines)
     {
         g.setFont (footerFont());
         drawTextFit (g, line.text, line.area.toFloat(), juce::Justification::centredLeft, true);

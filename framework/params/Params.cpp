@@ -11,8 +11,7 @@ juce::NormalisableRange<float> logRange (float minimum, float maximum)
     const auto b = maximum;
     const auto logRatio = std::log (b / a);
 
-    return { a, b,
-             [a, b] (float, float, float t) { return a * std::pow (b / a, t); },
+    return { a, b, [a, b] (float, float, float t) { return a * std::pow (b / a, t); },
              [a, b, logRatio] (float, float, float v) { return std::log (juce::jlimit (a, b, v) / a) / logRatio; },
              [a, b] (float, float, float v) { return juce::jlimit (a, b, v); } };
 }
@@ -101,27 +100,26 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, co
 }
 } // namespace
 
-std::unique_ptr<juce::AudioParameterFloat> frequency (const juce::String& id, const juce::String& name,
-                                                      float minimum, float maximum, float defaultValue)
+std::unique_ptr<juce::AudioParameterFloat> frequency (const juce::String& id, const juce::String& name, float minimum,
+                                                      float maximum, float defaultValue)
 {
     return makeFloat (id, name, logRange (minimum, maximum), defaultValue, frequencyText, parseFrequency);
 }
 
-std::unique_ptr<juce::AudioParameterFloat> timeMs (const juce::String& id, const juce::String& name,
-                                                   float minimum, float maximum, float defaultValue)
+std::unique_ptr<juce::AudioParameterFloat> timeMs (const juce::String& id, const juce::String& name, float minimum,
+                                                   float maximum, float defaultValue)
 {
     return makeFloat (id, name, logRange (minimum, maximum), defaultValue, timeText, parseTime);
 }
 
-std::unique_ptr<juce::AudioParameterFloat> percent (const juce::String& id, const juce::String& name,
-                                                    float minimum, float maximum, float defaultValue)
+std::unique_ptr<juce::AudioParameterFloat> percent (const juce::String& id, const juce::String& name, float minimum,
+                                                    float maximum, float defaultValue)
 {
     return makeFloat (id, name, { minimum, maximum, 0.0f }, defaultValue, percentText, parseNumber);
 }
 
-std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, const juce::String& name,
-                                                     float minimum, float maximum, float defaultValue,
-                                                     float interval)
+std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, const juce::String& name, float minimum,
+                                                     float maximum, float defaultValue, float interval)
 {
     return makeFloat (id, name, { minimum, maximum, interval }, defaultValue, decibelText, parseNumber);
 }

@@ -13,21 +13,20 @@ namespace vexel::params
 juce::NormalisableRange<float> logRange (float minimum, float maximum);
 
 /** Hz on a logarithmic range; texts like "800 Hz" and "1.20 kHz"; "1.2k" parses as 1200. */
-std::unique_ptr<juce::AudioParameterFloat> frequency (const juce::String& id, const juce::String& name,
-                                                      float minimum, float maximum, float defaultValue);
+std::unique_ptr<juce::AudioParameterFloat> frequency (const juce::String& id, const juce::String& name, float minimum,
+                                                      float maximum, float defaultValue);
 
 /** Milliseconds on a logarithmic range; texts like "12.0 ms" and "1.50 s"; "1.5s" parses as 1500. */
-std::unique_ptr<juce::AudioParameterFloat> timeMs (const juce::String& id, const juce::String& name,
-                                                   float minimum, float maximum, float defaultValue);
+std::unique_ptr<juce::AudioParameterFloat> timeMs (const juce::String& id, const juce::String& name, float minimum,
+                                                   float maximum, float defaultValue);
 
 /** A linear percentage; texts like "50%" (never "-0%"). */
-std::unique_ptr<juce::AudioParameterFloat> percent (const juce::String& id, const juce::String& name,
-                                                    float minimum, float maximum, float defaultValue);
+std::unique_ptr<juce::AudioParameterFloat> percent (const juce::String& id, const juce::String& name, float minimum,
+                                                    float maximum, float defaultValue);
 
 /** Decibels on a linear range with the given interval; texts like "+3.5 dB", "0.0 dB". */
-std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, const juce::String& name,
-                                                     float minimum, float maximum, float defaultValue,
-                                                     float interval);
+std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, const juce::String& name, float minimum,
+                                                     float maximum, float defaultValue, float interval);
 
 /** An integer parameter that hosts show as stepped. */
 class IntParam : public juce::AudioParameterInt

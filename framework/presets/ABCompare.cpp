@@ -7,8 +7,8 @@ namespace vexel
 
 namespace
 {
-const juce::Identifier abCompareType{ "AB_COMPARE" };
-const juce::Identifier activeProperty{ "active" };
+const juce::Identifier abCompareType { "AB_COMPARE" };
+const juce::Identifier activeProperty { "active" };
 } // namespace
 
 ABCompare::ABCompare (juce::AudioProcessorValueTreeState& tree, UndoGrouping& grouping)
@@ -27,8 +27,8 @@ void ABCompare::select (int slot)
             return;
 
         slots[currentSlot] = createSnapshot (parameters);
-        if (!slots[target].isValid ())
-            slots[target] = slots[currentSlot].createCopy ();
+        if (! slots[target].isValid())
+            slots[target] = slots[currentSlot].createCopy();
 
         toApply = slots[target];
     }
@@ -43,10 +43,10 @@ void ABCompare::select (int slot)
         currentSlot = target;
     }
 
-    sendChangeMessage ();
+    sendChangeMessage();
 }
 
-void ABCompare::copyToOther ()
+void ABCompare::copyToOther()
 {
     auto snapshot = createSnapshot (parameters);
 
@@ -55,24 +55,24 @@ void ABCompare::copyToOther ()
         slots[1 - currentSlot] = snapshot;
     }
 
-    sendChangeMessage ();
+    sendChangeMessage();
 }
 
-int ABCompare::getActiveSlot () const
+int ABCompare::getActiveSlot() const
 {
     const juce::ScopedLock sl (lock);
     return currentSlot;
 }
 
-juce::ValueTree ABCompare::toStateTree () const
+juce::ValueTree ABCompare::toStateTree() const
 {
     const juce::ScopedLock sl (lock);
 
     juce::ValueTree tree (abCompareType);
     tree.setProperty (activeProperty, currentSlot, nullptr);
 
-    if (const auto& other = slots[1 - currentSlot]; other.isValid ())
-        tree.appendChild (other.createCopy (), nullptr);
+    if (const auto& other = slots[1 - currentSlot]; other.isValid())
+        tree.appendChild (other.createCopy(), nullptr);
 
     return tree;
 }
@@ -85,16 +85,16 @@ void ABCompare::restoreFromState (const juce::ValueTree& saved)
         slots[1] = {};
         currentSlot = 0;
 
-        if (saved.isValid () && saved.hasType (abCompareType))
+        if (saved.isValid() && saved.hasType (abCompareType))
         {
             currentSlot = juce::jlimit (0, 1, (int) saved[activeProperty]);
 
-            if (saved.getNumChildren () > 0)
-                slots[1 - currentSlot] = saved.getChild (0).createCopy ();
+            if (saved.getNumChildren() > 0)
+                slots[1 - currentSlot] = saved.getChild (0).createCopy();
         }
     }
 
-    sendChangeMessage ();
+    sendChangeMessage();
 }
 
 } // namespace vexel

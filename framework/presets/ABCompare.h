@@ -25,12 +25,12 @@ public:
     void select (int slot);
 
     /** Stores the live values into the slot that is not current. Nothing changes audibly. */
-    void copyToOther ();
+    void copyToOther();
 
-    int getActiveSlot () const;
+    int getActiveSlot() const;
 
     /** "AB_COMPARE" with "active" and, when filled, a copy of the slot that is not current. */
-    juce::ValueTree toStateTree () const;
+    juce::ValueTree toStateTree() const;
 
     /** Rebuilds both slots from a saved "AB_COMPARE" tree; anything else leaves both empty with
         A current. */

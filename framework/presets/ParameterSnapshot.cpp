@@ -7,13 +7,13 @@ namespace vexel
 
 namespace
 {
-const juce::Identifier snapshotType{ "SNAPSHOT" };
-const juce::Identifier paramType{ "PARAM" };
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
-const juce::String bypassId{ "bypass" };
-const juce::String releaseId{ "release" };
-const juce::String autoReleaseId{ "autoRelease" };
+const juce::Identifier snapshotType { "SNAPSHOT" };
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+const juce::String bypassId { "bypass" };
+const juce::String releaseId { "release" };
+const juce::String autoReleaseId { "autoRelease" };
 
 constexpr float changeThreshold = 1.0e-7f;
 constexpr float releaseFloor = 1.0e-4f;
@@ -21,7 +21,7 @@ constexpr float releaseFloor = 1.0e-4f;
 template <typename Fn>
 void forEachRangedParameter (juce::AudioProcessorValueTreeState& tree, Fn&& fn)
 {
-    for (auto* p : tree.processor.getParameters ())
+    for (auto* p : tree.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             if (ranged->paramID != bypassId)
                 fn (*ranged);
@@ -30,7 +30,7 @@ void forEachRangedParameter (juce::AudioProcessorValueTreeState& tree, Fn&& fn)
 juce::ValueTree findChildWithId (const juce::ValueTree& parent, const juce::String& id)
 {
     for (const auto& child : parent)
-        if (child[idProperty].toString () == id)
+        if (child[idProperty].toString() == id)
             return child;
 
     return {};
@@ -39,12 +39,12 @@ juce::ValueTree findChildWithId (const juce::ValueTree& parent, const juce::Stri
 
 void setParameterWithGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
 {
-    if (std::abs (normalisedValue - parameter.getValue ()) < changeThreshold)
+    if (std::abs (normalisedValue - parameter.getValue()) < changeThreshold)
         return;
 
-    parameter.beginChangeGesture ();
+    parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (normalisedValue);
-    parameter.endChangeGesture ();
+    parameter.endChangeGesture();
 }
 
 juce::ValueTree createSnapshot (juce::AudioProcessorValueTreeState& tree)
@@ -56,7 +56,7 @@ juce::ValueTree createSnapshot (juce::AudioProcessorValueTreeState& tree)
                             {
                                 juce::ValueTree child (paramType);
                                 child.setProperty (idProperty, p.paramID, nullptr);
-                                child.setProperty (valueProperty, (double) p.convertFrom0to1 (p.getValue ()), nullptr);
+                                child.setProperty (valueProperty, (double) p.convertFrom0to1 (p.getValue()), nullptr);
                                 snapshot.appendChild (child, nullptr);
                             });
 
@@ -68,7 +68,7 @@ void applySnapshot (juce::AudioProcessorValueTreeState& tree, const juce::ValueT
 {
     for (const auto& child : snapshot)
     {
-        const auto id = child[idProperty].toString ();
+        const auto id = child[idProperty].toString();
         if (id == bypassId)
             continue;
 
@@ -78,7 +78,7 @@ void applySnapshot (juce::AudioProcessorValueTreeState& tree, const juce::ValueT
 
         // Text such as "nan" or "inf" parses as a number, and the range lets NaN through.
         const auto value = (float) (double) child[valueProperty];
-        if (!std::isfinite (value))
+        if (! std::isfinite (value))
             continue;
 
         setParameterWithGesture (*parameter, parameter->convertTo0to1 (value));
@@ -92,7 +92,7 @@ void resetParametersToDefaults (juce::AudioProcessorValueTreeState& tree)
     forEachRangedParameter (tree,
                             [] (juce::RangedAudioParameter& p)
                             {
-                                const auto target = p.convertTo0to1 (p.convertFrom0to1 (p.getDefaultValue ()));
+                                const auto target = p.convertTo0to1 (p.convertFrom0to1 (p.getDefaultValue()));
                                 setParameterWithGesture (p, target);
                             });
 }
@@ -111,30 +111,30 @@ struct Pair
     {
     }
 
-    bool exists () const noexcept { return release != nullptr && autoRelease != nullptr; }
+    bool exists() const noexcept { return release != nullptr && autoRelease != nullptr; }
 };
 } // namespace
 
 void storeInto (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& values)
 {
     const Pair pair (tree);
-    if (!pair.exists ())
+    if (! pair.exists())
         return;
 
-    const auto automatic = pair.release->getValue () <= releaseFloor;
+    const auto automatic = pair.release->getValue() <= releaseFloor;
 
     for (auto child : values)
-        if (child[idProperty].toString () == autoReleaseId)
+        if (child[idProperty].toString() == autoReleaseId)
             child.setProperty (valueProperty, automatic ? 1.0 : 0.0, nullptr);
 }
 
 void applyToParameters (juce::AudioProcessorValueTreeState& tree, bool withGesture)
 {
     const Pair pair (tree);
-    if (!pair.exists ())
+    if (! pair.exists())
         return;
 
-    if (pair.autoRelease->getValue () < 0.5f || pair.release->getValue () <= releaseFloor)
+    if (pair.autoRelease->getValue() < 0.5f || pair.release->getValue() <= releaseFloor)
         return;
 
     const auto bottom = pair.release->convertTo0to1 (pair.release->convertFrom0to1 (0.0f));
@@ -148,12 +148,12 @@ void applyToParameters (juce::AudioProcessorValueTreeState& tree, bool withGestu
 void applyToStoredValues (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& state)
 {
     const Pair pair (tree);
-    if (!pair.exists ())
+    if (! pair.exists())
         return;
 
     auto releaseChild = findChildWithId (state, releaseId);
     const auto autoChild = findChildWithId (state, autoReleaseId);
-    if (!releaseChild.isValid () || !autoChild.isValid ())
+    if (! releaseChild.isValid() || ! autoChild.isValid())
         return;
 
     const auto autoValue = pair.autoRelease->convertTo0to1 ((float) (double) autoChild[valueProperty]);

@@ -13,18 +13,18 @@ namespace vexel
 
 namespace
 {
-const juce::Identifier presetNameProperty{ "presetName" };
-const juce::String defaultName{ "Default" };
-const juce::String initName{ "Init" };
-const juce::String userCategory{ "User" };
-const juce::String factoryKeyPrefix{ "F:" };
-const juce::String userKeyPrefix{ "U:" };
-const juce::String favouritesFileName{ "Favourites.txt" };
+const juce::Identifier presetNameProperty { "presetName" };
+const juce::String defaultName { "Default" };
+const juce::String initName { "Init" };
+const juce::String userCategory { "User" };
+const juce::String factoryKeyPrefix { "F:" };
+const juce::String userKeyPrefix { "U:" };
+const juce::String favouritesFileName { "Favourites.txt" };
 constexpr juce::int64 maxFavouritesBytes = 1 << 20;
 constexpr float modifiedTolerance = 5.0e-4f;
 
 // Products of the range whose presets leave the wet/dry mix where the user put it.
-const juce::StringArray productsKeepingMix{ "Halden", "Corvel" };
+const juce::StringArray productsKeepingMix { "Halden", "Corvel" };
 
 juce::juce_wchar foldAscii (juce::juce_wchar c) noexcept
 {
@@ -35,13 +35,13 @@ juce::juce_wchar foldAscii (juce::juce_wchar c) noexcept
     before letters and the result does not depend on the user's locale. */
 int compareFoldingAscii (const juce::String& a, const juce::String& b)
 {
-    auto p = a.getCharPointer ();
-    auto q = b.getCharPointer ();
+    auto p = a.getCharPointer();
+    auto q = b.getCharPointer();
 
     for (;;)
     {
-        const auto c = foldAscii (p.getAndAdvance ());
-        const auto d = foldAscii (q.getAndAdvance ());
+        const auto c = foldAscii (p.getAndAdvance());
+        const auto d = foldAscii (q.getAndAdvance());
 
         if (c != d)
             return c < d ? -1 : 1;
@@ -58,7 +58,7 @@ bool equalsFoldingAscii (const juce::String& a, const juce::String& b)
 
 juce::String stripExtension (const juce::String& fileName)
 {
-    return fileName.dropLastCharacters (presetFileExtension.length ());
+    return fileName.dropLastCharacters (presetFileExtension.length());
 }
 } // namespace
 
@@ -67,45 +67,45 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, UndoGrou
     : parameters (tree), undoGrouping (grouping), stateLock (lock), productCodeWord (std::move (codeWord)),
       factoryPresets (std::move (factory))
 {
-    rescan ();
-    readFavourites ();
+    rescan();
+    readFavourites();
 
     // New instances start from the user's Default; the name keeps reading "Default".
-    if (hasDefaultPreset ())
+    if (hasDefaultPreset())
     {
-        applyDefaultFile ();
-        undoGrouping.clearHistory ();
+        applyDefaultFile();
+        undoGrouping.clearHistory();
     }
 }
 
 //==================================================================================================
-juce::File PresetManager::getProductFolder () const
+juce::File PresetManager::getProductFolder() const
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
         .getChildFile ("Quenmar Engineering")
         .getChildFile (productCodeWord);
 }
 
-juce::File PresetManager::getPresetsFolder () const
+juce::File PresetManager::getPresetsFolder() const
 {
-    return getProductFolder ().getChildFile ("Presets");
+    return getProductFolder().getChildFile ("Presets");
 }
 
-juce::File PresetManager::getDefaultFile () const
+juce::File PresetManager::getDefaultFile() const
 {
-    return getProductFolder ().getChildFile (defaultName + presetFileExtension);
+    return getProductFolder().getChildFile (defaultName + presetFileExtension);
 }
 
-bool PresetManager::hasDefaultPreset () const
+bool PresetManager::hasDefaultPreset() const
 {
-    return getDefaultFile ().existsAsFile ();
+    return getDefaultFile().existsAsFile();
 }
 
 juce::File PresetManager::presetFileFor (const juce::String& legalName) const
 {
     // Built from the full path rather than getChildFile, which would read a leading "~" as the
     // home folder.
-    return juce::File (getPresetsFolder ().getFullPathName () + juce::File::getSeparatorString () + legalName +
+    return juce::File (getPresetsFolder().getFullPathName() + juce::File::getSeparatorString() + legalName +
                        presetFileExtension);
 }
 
@@ -113,42 +113,42 @@ juce::Array<juce::File> PresetManager::findFilesNamedIgnoringCase (const juce::S
 {
     juce::Array<juce::File> found;
 
-    for (const auto& f : getPresetsFolder ().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        if (equalsFoldingAscii (f.getFileName (), fileName))
+    for (const auto& f : getPresetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        if (equalsFoldingAscii (f.getFileName(), fileName))
             found.add (f);
 
     return found;
 }
 
 //==================================================================================================
-void PresetManager::rescan ()
+void PresetManager::rescan()
 {
-    entries.clear ();
+    entries.clear();
     referenceStale = true;
 
-    for (size_t i = 0; i < factoryPresets.size (); ++i)
+    for (size_t i = 0; i < factoryPresets.size(); ++i)
     {
         const auto& f = factoryPresets[i];
         entries.push_back ({ f.name, f.category, true, (int) i, {}, f.description });
     }
 
-    const auto folder = getPresetsFolder ();
-    if (folder.isDirectory ())
+    const auto folder = getPresetsFolder();
+    if (folder.isDirectory())
     {
         auto files = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::yes);
 
-        std::sort (files.begin (), files.end (),
+        std::sort (files.begin(), files.end(),
                    [] (const juce::File& a, const juce::File& b)
                    {
-                       const auto order = compareFoldingAscii (a.getFullPathName (), b.getFullPathName ());
-                       return order != 0 ? order < 0 : a.getFullPathName () < b.getFullPathName ();
+                       const auto order = compareFoldingAscii (a.getFullPathName(), b.getFullPathName());
+                       return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
                    });
 
         for (const auto& file : files)
         {
-            const auto fileName = file.getFileName ();
-            if (!fileName.endsWithIgnoreCase (presetFileExtension) ||
-                fileName.length () == presetFileExtension.length ())
+            const auto fileName = file.getFileName();
+            if (! fileName.endsWithIgnoreCase (presetFileExtension) ||
+                fileName.length() == presetFileExtension.length())
                 continue;
 
             juce::String description;
@@ -159,9 +159,9 @@ void PresetManager::rescan ()
         }
     }
 
-    const auto name = getCurrentPresetName ();
+    const auto name = getCurrentPresetName();
     currentIndex = -1;
-    for (int i = (int) entries.size (); --i >= 0;)
+    for (int i = (int) entries.size(); --i >= 0;)
     {
         if (entries[(size_t) i].name == name)
         {
@@ -170,7 +170,7 @@ void PresetManager::rescan ()
         }
     }
 
-    sendChangeMessage ();
+    sendChangeMessage();
 }
 
 const PresetEntry& PresetManager::getEntry (int index) const
@@ -181,13 +181,13 @@ const PresetEntry& PresetManager::getEntry (int index) const
 
 juce::String PresetManager::getCategory (const PresetEntry& entry)
 {
-    return entry.category.isEmpty () ? juce::String ("Factory") : entry.category;
+    return entry.category.isEmpty() ? juce::String ("Factory") : entry.category;
 }
 
-juce::String PresetManager::getCurrentPresetName () const
+juce::String PresetManager::getCurrentPresetName() const
 {
     const juce::ScopedLock sl (stateLock);
-    return parameters.state.getProperty (presetNameProperty, defaultName).toString ();
+    return parameters.state.getProperty (presetNameProperty, defaultName).toString();
 }
 
 void PresetManager::setPresetName (const juce::String& name)
@@ -200,9 +200,9 @@ void PresetManager::setPresetName (const juce::String& name)
 std::vector<PresetRow> PresetManager::buildRows (const juce::String& searchText) const
 {
     std::vector<PresetRow> rows;
-    const auto search = searchText.trim ();
+    const auto search = searchText.trim();
 
-    if (search.isNotEmpty ())
+    if (search.isNotEmpty())
     {
         juce::StringArray terms;
         terms.addTokens (search, " ", "\"");
@@ -213,18 +213,18 @@ std::vector<PresetRow> PresetManager::buildRows (const juce::String& searchText)
 
         std::vector<int> favouriteMatches, otherMatches;
 
-        for (int i = 0; i < getNumEntries (); ++i)
+        for (int i = 0; i < getNumEntries(); ++i)
         {
             const auto& e = entries[(size_t) i];
             const auto text = e.name + " " + e.category + " " + e.description;
 
-            const auto matches = std::all_of (terms.begin (), terms.end (),
+            const auto matches = std::all_of (terms.begin(), terms.end(),
                                               [&text] (const juce::String& t) { return text.containsIgnoreCase (t); });
             if (matches)
                 (isFavourite (i) ? favouriteMatches : otherMatches).push_back (i);
         }
 
-        const auto count = favouriteMatches.size () + otherMatches.size ();
+        const auto count = favouriteMatches.size() + otherMatches.size();
         rows.push_back ({ true,
                           count == 0   ? juce::String ("No presets match")
                           : count == 1 ? juce::String ("1 preset")
@@ -239,11 +239,11 @@ std::vector<PresetRow> PresetManager::buildRows (const juce::String& searchText)
     }
 
     std::vector<int> favouriteEntries;
-    for (int i = 0; i < getNumEntries (); ++i)
+    for (int i = 0; i < getNumEntries(); ++i)
         if (isFavourite (i))
             favouriteEntries.push_back (i);
 
-    if (!favouriteEntries.empty ())
+    if (! favouriteEntries.empty())
     {
         rows.push_back ({ true, "Favourites", -1 });
         for (auto i : favouriteEntries)
@@ -257,7 +257,7 @@ std::vector<PresetRow> PresetManager::buildRows (const juce::String& searchText)
     for (const auto& category : categories)
     {
         rows.push_back ({ true, category, -1 });
-        for (int i = 0; i < getNumEntries (); ++i)
+        for (int i = 0; i < getNumEntries(); ++i)
             if (getCategory (entries[(size_t) i]) == category)
                 rows.push_back ({ false, entries[(size_t) i].name, i });
     }
@@ -268,7 +268,7 @@ std::vector<PresetRow> PresetManager::buildRows (const juce::String& searchText)
 //==================================================================================================
 juce::String PresetManager::getFavouriteKey (int index) const
 {
-    if (!juce::isPositiveAndBelow (index, getNumEntries ()))
+    if (! juce::isPositiveAndBelow (index, getNumEntries()))
         return {};
 
     const auto& e = entries[(size_t) index];
@@ -278,13 +278,13 @@ juce::String PresetManager::getFavouriteKey (int index) const
 bool PresetManager::isFavourite (int index) const
 {
     const auto key = getFavouriteKey (index);
-    return key.isNotEmpty () && favourites.contains (key);
+    return key.isNotEmpty() && favourites.contains (key);
 }
 
 void PresetManager::setFavourite (int index, bool shouldBeFavourite)
 {
     const auto key = getFavouriteKey (index);
-    if (key.isEmpty () || shouldBeFavourite == isFavourite (index))
+    if (key.isEmpty() || shouldBeFavourite == isFavourite (index))
         return;
 
     if (shouldBeFavourite)
@@ -292,16 +292,16 @@ void PresetManager::setFavourite (int index, bool shouldBeFavourite)
     else
         favourites.removeString (key);
 
-    writeFavourites ();
-    sendChangeMessage ();
+    writeFavourites();
+    sendChangeMessage();
 }
 
-void PresetManager::readFavourites ()
+void PresetManager::readFavourites()
 {
-    favourites.clear ();
+    favourites.clear();
 
     juce::String text;
-    if (!safexml::readSmallTextFile (getProductFolder ().getChildFile (favouritesFileName), maxFavouritesBytes, text))
+    if (! safexml::readSmallTextFile (getProductFolder().getChildFile (favouritesFileName), maxFavouritesBytes, text))
         return;
 
     juce::StringArray lines;
@@ -312,15 +312,15 @@ void PresetManager::readFavourites ()
         if (line.endsWithChar ('\r'))
             line = line.dropLastCharacters (1);
 
-        if (line.trim ().isNotEmpty ())
+        if (line.trim().isNotEmpty())
             favourites.add (line);
     }
 }
 
-void PresetManager::writeFavourites () const
+void PresetManager::writeFavourites() const
 {
-    const auto folder = getProductFolder ();
-    if (!folder.createDirectory ())
+    const auto folder = getProductFolder();
+    if (! folder.createDirectory())
         return;
 
     auto text = favourites.joinIntoString ("\n");
@@ -335,21 +335,21 @@ void PresetManager::renameFavourite (const juce::String& oldName, const juce::St
         return;
 
     favourites.set (index, userKeyPrefix + newName);
-    writeFavourites ();
+    writeFavourites();
 }
 
 //==================================================================================================
 std::vector<PresetManager::CarriedOver> PresetManager::recordCarriedOver (bool includingMix) const
 {
     std::vector<CarriedOver> carried;
-    juce::StringArray ids{ "autoGain", "levelMatch" };
+    juce::StringArray ids { "autoGain", "levelMatch" };
 
     if (includingMix && productsKeepingMix.contains (productCodeWord))
         ids.add ("mix");
 
     for (const auto& id : ids)
         if (auto* p = parameters.getParameter (id))
-            carried.push_back ({ p, p->getValue () });
+            carried.push_back ({ p, p->getValue() });
 
     return carried;
 }
@@ -357,7 +357,7 @@ std::vector<PresetManager::CarriedOver> PresetManager::recordCarriedOver (bool i
 void PresetManager::restoreCarriedOver (const std::vector<CarriedOver>& carried) const
 {
     for (const auto& c : carried)
-        if (c.parameter->getValue () != c.value)
+        if (c.parameter->getValue() != c.value)
             c.parameter->setValueNotifyingHost (c.value);
 }
 
@@ -370,12 +370,12 @@ void PresetManager::applyFactoryPreset (const FactoryPreset& preset)
             setParameterWithGesture (*p, p->convertTo0to1 (value));
 }
 
-void PresetManager::applyDefaultFile ()
+void PresetManager::applyDefaultFile()
 {
     resetParametersToDefaults (parameters);
 
-    const auto values = readPresetFile (getDefaultFile ());
-    if (values.isValid ())
+    const auto values = readPresetFile (getDefaultFile());
+    if (values.isValid())
         applySnapshot (parameters, values);
 }
 
@@ -383,12 +383,12 @@ void PresetManager::setCurrent (int index, const juce::String& name)
 {
     currentIndex = index;
     setPresetName (name);
-    sendChangeMessage ();
+    sendChangeMessage();
 }
 
 void PresetManager::loadPreset (int index)
 {
-    if (!juce::isPositiveAndBelow (index, getNumEntries ()))
+    if (! juce::isPositiveAndBelow (index, getNumEntries()))
         return;
 
     const auto entry = entries[(size_t) index];
@@ -399,7 +399,7 @@ void PresetManager::loadPreset (int index)
     {
         applyFactoryPreset (factoryPresets[(size_t) entry.factoryIndex]);
     }
-    else if (const auto values = readPresetFile (entry.file); values.isValid ())
+    else if (const auto values = readPresetFile (entry.file); values.isValid())
     {
         resetParametersToDefaults (parameters);
         applySnapshot (parameters, values);
@@ -410,19 +410,19 @@ void PresetManager::loadPreset (int index)
     setCurrent (index, entry.name);
 }
 
-void PresetManager::loadDefault ()
+void PresetManager::loadDefault()
 {
     {
         const UndoGrouping::Operation step (undoGrouping, "Load default");
         const auto carried = recordCarriedOver (false);
-        applyDefaultFile ();
+        applyDefaultFile();
         restoreCarriedOver (carried);
     }
 
     setCurrent (-1, defaultName);
 }
 
-void PresetManager::loadInit ()
+void PresetManager::loadInit()
 {
     {
         const UndoGrouping::Operation step (undoGrouping, "Load init");
@@ -436,31 +436,31 @@ void PresetManager::loadInit ()
 
 int PresetManager::findEntryForCurrentName (const juce::String& name) const
 {
-    if (juce::isPositiveAndBelow (currentIndex, getNumEntries ()) && entries[(size_t) currentIndex].name == name)
+    if (juce::isPositiveAndBelow (currentIndex, getNumEntries()) && entries[(size_t) currentIndex].name == name)
         return currentIndex;
 
-    for (int i = 0; i < getNumEntries (); ++i)
+    for (int i = 0; i < getNumEntries(); ++i)
         if (entries[(size_t) i].name == name)
             return i;
 
     return -1;
 }
 
-void PresetManager::revert ()
+void PresetManager::revert()
 {
-    const auto name = getCurrentPresetName ();
+    const auto name = getCurrentPresetName();
 
     if (name == initName)
-        loadInit ();
+        loadInit();
     else if (const auto index = findEntryForCurrentName (name); index >= 0)
         loadPreset (index);
     else
-        loadDefault ();
+        loadDefault();
 }
 
 void PresetManager::step (int delta)
 {
-    const auto n = getNumEntries ();
+    const auto n = getNumEntries();
     if (n == 0)
         return;
 
@@ -474,69 +474,69 @@ void PresetManager::step (int delta)
 bool PresetManager::savePreset (const juce::String& name, const juce::String& description)
 {
     const auto legalName = makePresetFileName (name);
-    if (legalName.isEmpty ())
+    if (legalName.isEmpty())
         return false;
 
-    const auto folder = getPresetsFolder ();
-    if (!folder.createDirectory ())
+    const auto folder = getPresetsFolder();
+    if (! folder.createDirectory())
         return false;
 
     const auto target = presetFileFor (legalName);
-    if (target.isDirectory ())
+    if (target.isDirectory())
         return false;
 
     // The folder may hold the same name in other letter case; the saved preset replaces it, so
     // one file remains, as on a case-insensitive file system.
-    const auto sameName = findFilesNamedIgnoringCase (target.getFileName ());
+    const auto sameName = findFilesNamedIgnoringCase (target.getFileName());
 
-    if (!writePresetFile (createSnapshot (parameters), target, productCodeWord, description))
+    if (! writePresetFile (createSnapshot (parameters), target, productCodeWord, description))
         return false;
 
     for (const auto& other : sameName)
     {
-        if (other.getFileName () == target.getFileName () || !other.existsAsFile ())
+        if (other.getFileName() == target.getFileName() || ! other.existsAsFile())
             continue;
 
-        other.deleteFile ();
-        renameFavourite (stripExtension (other.getFileName ()), legalName);
+        other.deleteFile();
+        renameFavourite (stripExtension (other.getFileName()), legalName);
     }
 
     setPresetName (legalName);
-    rescan ();
+    rescan();
     return true;
 }
 
 bool PresetManager::renamePreset (int index, const juce::String& newName)
 {
-    if (!juce::isPositiveAndBelow (index, getNumEntries ()) || entries[(size_t) index].isFactory)
+    if (! juce::isPositiveAndBelow (index, getNumEntries()) || entries[(size_t) index].isFactory)
         return false;
 
     const auto entry = entries[(size_t) index];
     const auto legalName = makePresetFileName (newName);
-    if (legalName.isEmpty ())
+    if (legalName.isEmpty())
         return false;
 
     const auto target = presetFileFor (legalName);
 
     // Refused when the name is taken in any letter case, a change of case alone included.
-    if (target.exists () || !findFilesNamedIgnoringCase (target.getFileName ()).isEmpty ())
+    if (target.exists() || ! findFilesNamedIgnoringCase (target.getFileName()).isEmpty())
         return false;
 
-    if (!entry.file.moveFileTo (target))
+    if (! entry.file.moveFileTo (target))
         return false;
 
     renameFavourite (entry.name, legalName);
 
-    if (getCurrentPresetName () == entry.name)
+    if (getCurrentPresetName() == entry.name)
         setPresetName (legalName);
 
-    rescan ();
+    rescan();
     return true;
 }
 
 bool PresetManager::deletePreset (int index)
 {
-    if (!juce::isPositiveAndBelow (index, getNumEntries ()) || entries[(size_t) index].isFactory)
+    if (! juce::isPositiveAndBelow (index, getNumEntries()) || entries[(size_t) index].isFactory)
         return false;
 
     const auto entry = entries[(size_t) index];
@@ -545,31 +545,31 @@ bool PresetManager::deletePreset (int index)
     if (moved && favourites.contains (userKeyPrefix + entry.name))
     {
         favourites.removeString (userKeyPrefix + entry.name);
-        writeFavourites ();
+        writeFavourites();
     }
 
-    rescan ();
+    rescan();
     return moved;
 }
 
-bool PresetManager::saveCurrentAsDefault ()
+bool PresetManager::saveCurrentAsDefault()
 {
     const auto snapshot = createSnapshot (parameters);
 
-    if (!getProductFolder ().createDirectory ())
+    if (! getProductFolder().createDirectory())
         return false;
 
-    if (!writePresetFile (snapshot, getDefaultFile (), productCodeWord, {}))
+    if (! writePresetFile (snapshot, getDefaultFile(), productCodeWord, {}))
         return false;
 
     referenceStale = true;
     return true;
 }
 
-bool PresetManager::resetDefaultToInit ()
+bool PresetManager::resetDefaultToInit()
 {
     referenceStale = true;
-    return systemtrash::moveToTrash (getDefaultFile ());
+    return systemtrash::moveToTrash (getDefaultFile());
 }
 
 //==================================================================================================
@@ -584,7 +584,7 @@ bool PresetManager::storeReferenceFrom (const PresetEntry& entry)
     }
 
     const auto values = readPresetFile (entry.file);
-    if (!values.isValid ())
+    if (! values.isValid())
         return false;
 
     for (const auto& child : values)
@@ -592,7 +592,7 @@ bool PresetManager::storeReferenceFrom (const PresetEntry& entry)
         // Loading skips non-finite values, leaving the default: expect the default here too.
         const auto value = (float) (double) child["value"];
         if (std::isfinite (value))
-            referenceValues[child["id"].toString ()] = value;
+            referenceValues[child["id"].toString()] = value;
     }
 
     return true;
@@ -603,7 +603,7 @@ void PresetManager::rebuildReference (const juce::String& name)
     referenceName = name;
     referenceIndex = currentIndex;
     referenceStale = false;
-    referenceValues.clear ();
+    referenceValues.clear();
     referenceValid = false;
 
     if (name == initName)
@@ -615,14 +615,14 @@ void PresetManager::rebuildReference (const juce::String& name)
     if (name == defaultName)
     {
         PresetEntry defaultEntry;
-        defaultEntry.file = getDefaultFile ();
+        defaultEntry.file = getDefaultFile();
         storeReferenceFrom (defaultEntry);
         referenceValid = true;
         return;
     }
 
     // A user preset may share its name with a factory preset: the one actually loaded counts.
-    if (juce::isPositiveAndBelow (currentIndex, getNumEntries ()) && entries[(size_t) currentIndex].name == name &&
+    if (juce::isPositiveAndBelow (currentIndex, getNumEntries()) && entries[(size_t) currentIndex].name == name &&
         storeReferenceFrom (entries[(size_t) currentIndex]))
     {
         referenceValid = true;
@@ -639,17 +639,17 @@ void PresetManager::rebuildReference (const juce::String& name)
     }
 }
 
-bool PresetManager::isModified ()
+bool PresetManager::isModified()
 {
-    const auto name = getCurrentPresetName ();
+    const auto name = getCurrentPresetName();
 
     if (referenceStale || name != referenceName || currentIndex != referenceIndex)
         rebuildReference (name);
 
-    if (!referenceValid)
+    if (! referenceValid)
         return false;
 
-    for (auto* p : parameters.processor.getParameters ())
+    for (auto* p : parameters.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         if (ranged == nullptr || ranged->paramID == "bypass")
@@ -657,9 +657,9 @@ bool PresetManager::isModified ()
 
         const auto it = referenceValues.find (ranged->paramID);
         const auto expected =
-            it != referenceValues.end () ? ranged->convertTo0to1 (it->second) : ranged->getDefaultValue ();
+            it != referenceValues.end() ? ranged->convertTo0to1 (it->second) : ranged->getDefaultValue();
 
-        if (std::abs (expected - ranged->getValue ()) > modifiedTolerance)
+        if (std::abs (expected - ranged->getValue()) > modifiedTolerance)
             return true;
     }
 
@@ -667,7 +667,7 @@ bool PresetManager::isModified ()
 }
 
 //==================================================================================================
-juce::StringArray PresetManager::getEntryNames () const
+juce::StringArray PresetManager::getEntryNames() const
 {
     juce::StringArray names;
     for (const auto& e : entries)
@@ -678,11 +678,11 @@ juce::StringArray PresetManager::getEntryNames () const
 
 int PresetManager::findEntry (const juce::String& name) const
 {
-    for (int i = getNumEntries (); --i >= 0;)
+    for (int i = getNumEntries(); --i >= 0;)
         if (entries[(size_t) i].name == name)
             return i;
 
-    for (int i = 0; i < getNumEntries (); ++i)
+    for (int i = 0; i < getNumEntries(); ++i)
         if (entries[(size_t) i].name.equalsIgnoreCase (name))
             return i;
 

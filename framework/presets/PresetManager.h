@@ -48,22 +48,22 @@ public:
                    juce::CriticalSection& stateLock, juce::String productCodeWord,
                    std::vector<FactoryPreset> factoryPresets);
 
-    juce::File getProductFolder () const;
-    juce::File getPresetsFolder () const;
-    juce::File getDefaultFile () const;
-    bool hasDefaultPreset () const;
+    juce::File getProductFolder() const;
+    juce::File getPresetsFolder() const;
+    juce::File getDefaultFile() const;
+    bool hasDefaultPreset() const;
 
     /** Rebuilds the list: factory presets in the product's order, then the user's files sorted
         by path, letters without regard to case, digits before letters. Broadcasts. */
-    void rescan ();
+    void rescan();
 
-    int getNumEntries () const noexcept { return (int) entries.size (); }
+    int getNumEntries() const noexcept { return (int) entries.size(); }
     /** An empty entry for an index out of range. */
     const PresetEntry& getEntry (int index) const;
     static juce::String getCategory (const PresetEntry& entry);
 
-    juce::String getCurrentPresetName () const;
-    int getCurrentIndex () const noexcept { return currentIndex; }
+    juce::String getCurrentPresetName() const;
+    int getCurrentIndex() const noexcept { return currentIndex; }
 
     /** Search mode (non-empty text): every space-separated term, or quoted phrase, must occur
         in the name, category or description, ignoring case; favourites first. Browse mode:
@@ -75,26 +75,26 @@ public:
     void setFavourite (int index, bool shouldBeFavourite);
 
     void loadPreset (int index);
-    void loadDefault ();
-    void loadInit ();
-    void revert ();
+    void loadDefault();
+    void loadInit();
+    void revert();
     void step (int delta);
 
     bool savePreset (const juce::String& name, const juce::String& description);
     bool renamePreset (int index, const juce::String& newName);
     bool deletePreset (int index);
-    bool saveCurrentAsDefault ();
-    bool resetDefaultToInit ();
+    bool saveCurrentAsDefault();
+    bool resetDefaultToInit();
 
     /** True when the parameters differ from the current preset by more than 5e-4 (normalised).
         Cheap: touches no file while the current preset stays the same. */
-    bool isModified ();
+    bool isModified();
 
     //==============================================================================================
     // For tools: find presets by name.
 
     /** The names of all entries, in list order. */
-    juce::StringArray getEntryNames () const;
+    juce::StringArray getEntryNames() const;
 
     /** The entry with exactly this name (a user preset wins over a factory preset of the same
         name, as in the list), else the first whose name matches ignoring case; -1 when none. */
@@ -112,7 +112,7 @@ private:
 
     std::vector<CarriedOver> recordCarriedOver (bool includingMix) const;
     void restoreCarriedOver (const std::vector<CarriedOver>&) const;
-    void applyDefaultFile ();
+    void applyDefaultFile();
     void applyFactoryPreset (const FactoryPreset&);
     void setCurrent (int index, const juce::String& name);
     void setPresetName (const juce::String& name);
@@ -120,8 +120,8 @@ private:
     juce::File presetFileFor (const juce::String& legalName) const;
     juce::Array<juce::File> findFilesNamedIgnoringCase (const juce::String& fileName) const;
 
-    void readFavourites ();
-    void writeFavourites () const;
+    void readFavourites();
+    void writeFavourites() const;
     void renameFavourite (const juce::String& oldName, const juce::String& newName);
 
     void rebuildReference (const juce::String& name);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#if !JUCE_WINDOWS
+#if ! JUCE_WINDOWS
 #include <sys/stat.h>
 #endif
 
@@ -18,10 +18,10 @@ constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 bool isRegularFile (const juce::File& file)
 {
 #if JUCE_WINDOWS
-    return file.existsAsFile ();
+    return file.existsAsFile();
 #else
     struct stat info;
-    return ::stat (file.getFullPathName ().toRawUTF8 (), &info) == 0 && S_ISREG (info.st_mode);
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 #endif
 }
 
@@ -99,7 +99,7 @@ bool isStrictUtf8 (const unsigned char* p, size_t size)
 /** Moves p just past the first occurrence of terminator; false when there is none. */
 bool skipPast (juce::String::CharPointerType& p, const char* terminator)
 {
-    for (; !p.isEmpty (); ++p)
+    for (; ! p.isEmpty(); ++p)
     {
         if (startsWith (p, terminator))
         {
@@ -116,10 +116,10 @@ bool skipPast (juce::String::CharPointerType& p, const char* terminator)
     character data are refused outright, so nothing the counter cannot see reaches the parser. */
 bool nestingIsShallow (const juce::String& text)
 {
-    auto p = text.getCharPointer ();
+    auto p = text.getCharPointer();
     int depth = 0;
 
-    while (!p.isEmpty ())
+    while (! p.isEmpty())
     {
         if (*p != '<')
         {
@@ -129,21 +129,21 @@ bool nestingIsShallow (const juce::String& text)
 
         if (startsWith (p, "<?"))
         {
-            if (!skipPast (p, "?>"))
+            if (! skipPast (p, "?>"))
                 return true; // unterminated: the parser fails on it without recursing
             continue;
         }
 
         if (startsWith (p, "<!--"))
         {
-            if (!skipPast (p, "-->"))
+            if (! skipPast (p, "-->"))
                 return true;
             continue;
         }
 
         if (startsWith (p, "<![CDATA["))
         {
-            if (!skipPast (p, "]]>"))
+            if (! skipPast (p, "]]>"))
                 return true;
             continue;
         }
@@ -154,7 +154,7 @@ bool nestingIsShallow (const juce::String& text)
         if (startsWith (p, "</"))
         {
             depth = juce::jmax (0, depth - 1);
-            if (!skipPast (p, ">"))
+            if (! skipPast (p, ">"))
                 return true;
             continue;
         }
@@ -168,10 +168,10 @@ bool nestingIsShallow (const juce::String& text)
 
         for (;;)
         {
-            if (p.isEmpty ())
+            if (p.isEmpty())
                 return true; // unterminated: the parser fails on it without recursing
 
-            const auto c = p.getAndAdvance ();
+            const auto c = p.getAndAdvance();
 
             if (c == '<')
                 return false;
@@ -181,10 +181,10 @@ bool nestingIsShallow (const juce::String& text)
                 if (significant != '=')
                     return false;
 
-                while (!p.isEmpty () && *p != c)
+                while (! p.isEmpty() && *p != c)
                     ++p;
 
-                if (p.isEmpty ())
+                if (p.isEmpty())
                     return true;
 
                 ++p;
@@ -196,7 +196,7 @@ bool nestingIsShallow (const juce::String& text)
                 break;
 
             previous = c;
-            if (!juce::CharacterFunctions::isWhitespace (c))
+            if (! juce::CharacterFunctions::isWhitespace (c))
                 significant = c;
         }
 
@@ -215,7 +215,7 @@ bool decodeUtf8 (const char* data, size_t size, juce::String& text)
     while (length < size && bytes[length] != 0)
         ++length;
 
-    if (!isStrictUtf8 (bytes, length))
+    if (! isStrictUtf8 (bytes, length))
         return false;
 
     text = juce::String::fromUTF8 (data, (int) length);
@@ -232,23 +232,23 @@ bool isAcceptable (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 {
-    if (text.isEmpty () || !isAcceptable (text))
+    if (text.isEmpty() || ! isAcceptable (text))
         return {};
 
     juce::XmlDocument document (text);
-    return document.getDocumentElement ();
+    return document.getDocumentElement();
 }
 
 bool readSmallTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text)
 {
-    if (!isRegularFile (file))
+    if (! isRegularFile (file))
         return false;
 
     juce::FileInputStream in (file);
-    if (!in.openedOk ())
+    if (! in.openedOk())
         return false;
 
-    const auto size = in.getTotalLength ();
+    const auto size = in.getTotalLength();
     if (size < 0 || size > maxBytes)
         return false;
 
@@ -256,19 +256,19 @@ bool readSmallTextFile (const juce::File& file, juce::int64 maxBytes, juce::Stri
     if (size > 0 && in.readIntoMemoryBlock (bytes, maxBytes + 1) != (size_t) size)
         return false;
 
-    const auto* data = static_cast<const char*> (bytes.getData ());
-    const auto length = bytes.getSize ();
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto length = bytes.getSize();
     const auto startsWith = [data, length] (std::initializer_list<unsigned char> mark)
     {
-        return length >= mark.size () &&
-               std::equal (mark.begin (), mark.end (), reinterpret_cast<const unsigned char*> (data));
+        return length >= mark.size() &&
+               std::equal (mark.begin(), mark.end(), reinterpret_cast<const unsigned char*> (data));
     };
 
     if (startsWith ({ 0xff, 0xfe }) || startsWith ({ 0xfe, 0xff }))
     {
         // JUCE converts UTF-16 itself; its output is checked like any other text.
         const auto converted = juce::String::createStringFromData (data, (int) length);
-        return decodeUtf8 (converted.toRawUTF8 (), converted.getNumBytesAsUTF8 (), text);
+        return decodeUtf8 (converted.toRawUTF8(), converted.getNumBytesAsUTF8(), text);
     }
 
     if (startsWith ({ 0xef, 0xbb, 0xbf }))
@@ -280,7 +280,7 @@ bool readSmallTextFile (const juce::File& file, juce::int64 maxBytes, juce::Stri
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes)
 {
     juce::String text;
-    if (!readSmallTextFile (file, maxBytes, text))
+    if (! readSmallTextFile (file, maxBytes, text))
         return {};
 
     return parseText (text);
@@ -302,7 +302,7 @@ std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, int sizeIn
     const auto length = juce::jmin (sizeInBytes - 8, (int) statedLength);
 
     juce::String text;
-    if (!decodeUtf8 (bytes + 8, (size_t) length, text))
+    if (! decodeUtf8 (bytes + 8, (size_t) length, text))
         return {};
 
     return parseText (text);

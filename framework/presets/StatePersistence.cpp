@@ -13,18 +13,18 @@ namespace
 {
 constexpr int currentStateVersion = 1;
 
-const juce::Identifier paramType{ "PARAM" };
-const juce::Identifier abCompareType{ "AB_COMPARE" };
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
-const juce::Identifier stateVersionProperty{ "stateVersion" };
-const juce::Identifier savedByProperty{ "savedBy" };
-const juce::Identifier uiScaleProperty{ "uiScale" };
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier abCompareType { "AB_COMPARE" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+const juce::Identifier stateVersionProperty { "stateVersion" };
+const juce::Identifier savedByProperty { "savedBy" };
+const juce::Identifier uiScaleProperty { "uiScale" };
 
 bool hasParamChild (const juce::ValueTree& state, const juce::String& id)
 {
     for (const auto& child : state)
-        if (child.hasType (paramType) && child[idProperty].toString () == id)
+        if (child.hasType (paramType) && child[idProperty].toString() == id)
             return true;
 
     return false;
@@ -41,27 +41,27 @@ void VexelProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::ValueTree copy;
     {
         const juce::ScopedLock sl (stateLock);
-        copy = parameters.copyState ();
+        copy = parameters.copyState();
     }
 
     autorelease::storeInto (parameters, copy);
 
-    copy.appendChild (abCompare.toStateTree (), nullptr);
+    copy.appendChild (abCompare.toStateTree(), nullptr);
     copy.setProperty (stateVersionProperty, currentStateVersion, nullptr);
     copy.setProperty (savedByProperty, JucePlugin_VersionString, nullptr);
 
-    if (auto xml = copy.createXml ())
+    if (auto xml = copy.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void VexelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = safexml::parseBinaryBlock (data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName (parameters.state.getType ().toString ()))
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);
-    if (!state.isValid ())
+    if (! state.isValid())
         return;
 
     // Clamped so that a damaged or hostile number cannot make the loop run for ages.
@@ -69,14 +69,14 @@ void VexelProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto version = savedVersion; version < currentStateVersion; ++version)
         upgradeState (state, version);
 
-    for (auto* p : getParameters ())
+    for (auto* p : getParameters())
     {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            ranged != nullptr && !hasParamChild (state, ranged->paramID))
+            ranged != nullptr && ! hasParamChild (state, ranged->paramID))
         {
             juce::ValueTree child (paramType);
             child.setProperty (idProperty, ranged->paramID, nullptr);
-            child.setProperty (valueProperty, (double) ranged->convertFrom0to1 (ranged->getDefaultValue ()), nullptr);
+            child.setProperty (valueProperty, (double) ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
             state.appendChild (child, nullptr);
         }
     }
@@ -84,7 +84,7 @@ void VexelProcessor::setStateInformation (const void* data, int sizeInBytes)
     // "nan" and "inf" parse as numbers and the ranges let NaN through: such a value counts as
     // missing, so the parameter takes its default.
     for (auto child : state)
-        if (child.hasType (paramType) && child.hasProperty (valueProperty) && !isFiniteNumber (child[valueProperty]))
+        if (child.hasType (paramType) && child.hasProperty (valueProperty) && ! isFiniteNumber (child[valueProperty]))
             child.removeProperty (valueProperty, nullptr);
 
     autorelease::applyToStoredValues (parameters, state);
@@ -93,7 +93,7 @@ void VexelProcessor::setStateInformation (const void* data, int sizeInBytes)
     state.removeProperty (savedByProperty, nullptr);
 
     const auto abTree = state.getChildWithName (abCompareType);
-    for (int i = state.getNumChildren (); --i >= 0;)
+    for (int i = state.getNumChildren(); --i >= 0;)
         if (state.getChild (i).hasType (abCompareType))
             state.removeChild (i, nullptr);
 
@@ -102,7 +102,7 @@ void VexelProcessor::setStateInformation (const void* data, int sizeInBytes)
         parameters.replaceState (state);
     }
 
-    undoGrouping.clearHistory ();
+    undoGrouping.clearHistory();
     abCompare.restoreFromState (abTree);
 }
 
@@ -118,7 +118,7 @@ void VexelProcessor::setStateProperty (const juce::Identifier& name, const juce:
     parameters.state.setProperty (name, value, nullptr);
 }
 
-float VexelProcessor::getUiScale () const
+float VexelProcessor::getUiScale() const
 {
     const auto scale = (float) (double) getStateProperty (uiScaleProperty, 1.0);
     return std::isfinite (scale) ? scale : 1.0f;

@@ -12,7 +12,7 @@
 namespace vexel::systemtrash
 {
 
-juce::File getTrashFolder ()
+juce::File getTrashFolder()
 {
     const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
 
@@ -31,7 +31,7 @@ namespace
 juce::String encodePath (const juce::String& path)
 {
     juce::String result;
-    const auto* bytes = path.toRawUTF8 ();
+    const auto* bytes = path.toRawUTF8();
 
     for (auto* p = bytes; *p != 0; ++p)
     {
@@ -41,7 +41,7 @@ juce::String encodePath (const juce::String& path)
         if (unreserved || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
             result += (char) c;
         else
-            result += "%" + juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase ();
+            result += "%" + juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
     }
 
     return result;
@@ -50,75 +50,75 @@ juce::String encodePath (const juce::String& path)
 /** Creates the info file exclusively, which reserves the name in "files" as well. */
 bool createInfoFile (const juce::File& info, const juce::String& content)
 {
-    const auto fd = ::open (info.getFullPathName ().toRawUTF8 (), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const auto fd = ::open (info.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return false;
 
-    const auto* text = content.toRawUTF8 ();
+    const auto* text = content.toRawUTF8();
     const auto length = (ssize_t) std::strlen (text);
     const auto written = ::write (fd, text, (size_t) length);
     const auto ok = written == length && ::fsync (fd) == 0;
     ::close (fd);
 
-    if (!ok)
-        info.deleteFile ();
+    if (! ok)
+        info.deleteFile();
 
     return ok;
 }
 
 bool makePrivateFolder (const juce::File& folder)
 {
-    if (folder.isDirectory ())
+    if (folder.isDirectory())
         return true;
 
-    if (!folder.createDirectory ())
+    if (! folder.createDirectory())
         return false;
 
-    ::chmod (folder.getFullPathName ().toRawUTF8 (), 0700);
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
     return true;
 }
 } // namespace
 
 bool moveToTrash (const juce::File& file)
 {
-    if (!file.exists ())
+    if (! file.exists())
         return true;
 
-    const auto trash = getTrashFolder ();
+    const auto trash = getTrashFolder();
     const auto filesFolder = trash.getChildFile ("files");
     const auto infoFolder = trash.getChildFile ("info");
 
-    if (!makePrivateFolder (trash) || !makePrivateFolder (filesFolder) || !makePrivateFolder (infoFolder))
+    if (! makePrivateFolder (trash) || ! makePrivateFolder (filesFolder) || ! makePrivateFolder (infoFolder))
         return false;
 
-    const auto now = juce::Time::getCurrentTime ();
-    const auto content = "[Trash Info]\nPath=" + encodePath (file.getFullPathName ()) +
+    const auto now = juce::Time::getCurrentTime();
+    const auto content = "[Trash Info]\nPath=" + encodePath (file.getFullPathName()) +
                          "\nDeletionDate=" + now.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
 
-    const auto stem = file.getFileNameWithoutExtension ();
-    const auto extension = file.getFileExtension ();
+    const auto stem = file.getFileNameWithoutExtension();
+    const auto extension = file.getFileExtension();
 
     for (int attempt = 1; attempt < 10000; ++attempt)
     {
-        const auto name = attempt == 1 ? file.getFileName () : stem + " " + juce::String (attempt) + extension;
+        const auto name = attempt == 1 ? file.getFileName() : stem + " " + juce::String (attempt) + extension;
         const auto info = infoFolder.getChildFile (name + ".trashinfo");
         const auto destination = filesFolder.getChildFile (name);
 
-        if (destination.exists () || !createInfoFile (info, content))
+        if (destination.exists() || ! createInfoFile (info, content))
         {
-            if (errno == EEXIST || destination.exists ())
+            if (errno == EEXIST || destination.exists())
                 continue;
 
             return false;
         }
 
         // A trash on another file system cannot take the file by renaming it; copy it instead.
-        if (std::rename (file.getFullPathName ().toRawUTF8 (), destination.getFullPathName ().toRawUTF8 ()) == 0 ||
-            (errno == EXDEV && file.existsAsFile () && file.copyFileTo (destination) && file.deleteFile ()))
+        if (std::rename (file.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0 ||
+            (errno == EXDEV && file.existsAsFile() && file.copyFileTo (destination) && file.deleteFile()))
             return true;
 
-        destination.deleteFile ();
-        info.deleteFile ();
+        destination.deleteFile();
+        info.deleteFile();
         return false;
     }
 
@@ -127,7 +127,7 @@ bool moveToTrash (const juce::File& file)
 #else
 bool moveToTrash (const juce::File& file)
 {
-    return !file.exists () || file.moveToTrash ();
+    return ! file.exists() || file.moveToTrash();
 }
 #endif
 

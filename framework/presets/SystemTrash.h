@@ -19,7 +19,7 @@ namespace systemtrash
 bool moveToTrash (const juce::File& file);
 
 /** The trash folder used on Linux (holds "files" and "info"). */
-juce::File getTrashFolder ();
+juce::File getTrashFolder();
 } // namespace systemtrash
 
 } // namespace vexel

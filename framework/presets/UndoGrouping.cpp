@@ -7,9 +7,9 @@ namespace vexel
 
 namespace
 {
-bool isMessageThread ()
+bool isMessageThread()
 {
-    return juce::MessageManager::existsAndIsCurrentThread ();
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 } // namespace
 
@@ -19,12 +19,12 @@ class UndoGrouping::ValueChange : public juce::UndoableAction
 {
 public:
     ValueChange (juce::RangedAudioParameter& p, float from, float to, const std::atomic<int>& gen, bool alreadyLive)
-        : parameter (p), before (from), after (to), generation (gen), recordedGeneration (gen.load ()),
+        : parameter (p), before (from), after (to), generation (gen), recordedGeneration (gen.load()),
           skipNextPerform (alreadyLive)
     {
     }
 
-    bool perform () override
+    bool perform() override
     {
         if (std::exchange (skipNextPerform, false))
             return true;
@@ -32,8 +32,8 @@ public:
         return moveTo (after);
     }
 
-    bool undo () override { return moveTo (before); }
-    int getSizeInUnits () override { return (int) sizeof (*this); }
+    bool undo() override { return moveTo (before); }
+    int getSizeInUnits() override { return (int) sizeof (*this); }
 
     juce::UndoableAction* createCoalescedAction (juce::UndoableAction* next) override
     {
@@ -48,7 +48,7 @@ private:
     bool moveTo (float value)
     {
         // A step recorded before a host state load must not move the loaded parameters.
-        if (generation.load () == recordedGeneration && parameter.getValue () != value)
+        if (generation.load() == recordedGeneration && parameter.getValue() != value)
             parameter.setValueNotifyingHost (value);
 
         return true;
@@ -64,44 +64,44 @@ private:
 
 UndoGrouping::UndoGrouping (juce::AudioProcessor& p, juce::UndoManager& um) : processor (p), undoManager (um) {}
 
-UndoGrouping::~UndoGrouping ()
+UndoGrouping::~UndoGrouping()
 {
-    cancelPendingUpdate ();
+    cancelPendingUpdate();
 }
 
 juce::RangedAudioParameter* UndoGrouping::getRanged (int parameterIndex) const
 {
-    const auto& all = processor.getParameters ();
-    return juce::isPositiveAndBelow (parameterIndex, all.size ())
+    const auto& all = processor.getParameters();
+    return juce::isPositiveAndBelow (parameterIndex, all.size())
                ? dynamic_cast<juce::RangedAudioParameter*> (all.getUnchecked (parameterIndex))
                : nullptr;
 }
 
 void UndoGrouping::gestureBegan (int parameterIndex)
 {
-    if (!isMessageThread () || undoManager.isPerformingUndoRedo ())
+    if (! isMessageThread() || undoManager.isPerformingUndoRedo())
         return;
 
-    const auto restart = gestureSet.empty () || gestureSet.count (parameterIndex) > 0;
+    const auto restart = gestureSet.empty() || gestureSet.count (parameterIndex) > 0;
 
     if (restart)
     {
-        gestureSet.clear ();
-        valuesAtGestureBegin.clear ();
+        gestureSet.clear();
+        valuesAtGestureBegin.clear();
 
         if (operationDepth == 0)
-            undoManager.beginNewTransaction ();
+            undoManager.beginNewTransaction();
     }
 
     gestureSet.insert (parameterIndex);
 
     if (auto* parameter = getRanged (parameterIndex))
-        valuesAtGestureBegin[parameterIndex] = parameter->getValue ();
+        valuesAtGestureBegin[parameterIndex] = parameter->getValue();
 }
 
 void UndoGrouping::gestureEnded (int parameterIndex)
 {
-    if (!isMessageThread ())
+    if (! isMessageThread())
         return;
 
     gestureSet.erase (parameterIndex);
@@ -109,7 +109,7 @@ void UndoGrouping::gestureEnded (int parameterIndex)
 
 void UndoGrouping::parameterChanged (int parameterIndex, float)
 {
-    if (!isMessageThread () || undoManager.isPerformingUndoRedo () || gestureSet.count (parameterIndex) == 0)
+    if (! isMessageThread() || undoManager.isPerformingUndoRedo() || gestureSet.count (parameterIndex) == 0)
         return;
 
     auto* parameter = getRanged (parameterIndex);
@@ -117,7 +117,7 @@ void UndoGrouping::parameterChanged (int parameterIndex, float)
         return;
 
     // The parameter's own value, not the one passed in: the two differ by the range's snapping.
-    const auto now = parameter->getValue ();
+    const auto now = parameter->getValue();
     auto& from = valuesAtGestureBegin[parameterIndex];
     if (from == now)
         return;
@@ -126,23 +126,23 @@ void UndoGrouping::parameterChanged (int parameterIndex, float)
     from = now;
 }
 
-void UndoGrouping::clearHistory ()
+void UndoGrouping::clearHistory()
 {
     ++historyGeneration;
 
-    if (isMessageThread ())
+    if (isMessageThread())
     {
-        cancelPendingUpdate ();
-        undoManager.clearUndoHistory ();
+        cancelPendingUpdate();
+        undoManager.clearUndoHistory();
         return;
     }
 
-    triggerAsyncUpdate ();
+    triggerAsyncUpdate();
 }
 
-void UndoGrouping::handleAsyncUpdate ()
+void UndoGrouping::handleAsyncUpdate()
 {
-    undoManager.clearUndoHistory ();
+    undoManager.clearUndoHistory();
 }
 
 UndoGrouping::Operation::Operation (UndoGrouping& grouping, const juce::String& name) : owner (grouping)
@@ -151,7 +151,7 @@ UndoGrouping::Operation::Operation (UndoGrouping& grouping, const juce::String& 
         owner.undoManager.beginNewTransaction (name);
 }
 
-UndoGrouping::Operation::~Operation ()
+UndoGrouping::Operation::~Operation()
 {
     --owner.operationDepth;
 }

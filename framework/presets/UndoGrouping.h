@@ -28,7 +28,7 @@ class UndoGrouping : private juce::AsyncUpdater
 {
 public:
     UndoGrouping (juce::AudioProcessor& processor, juce::UndoManager& undoManager);
-    ~UndoGrouping () override;
+    ~UndoGrouping() override;
 
     void gestureBegan (int parameterIndex);
     void gestureEnded (int parameterIndex);
@@ -36,16 +36,16 @@ public:
 
     /** Forgets every step. Any thread: off the message thread the recorded steps are disarmed at
         once and the history is cleared on the message thread shortly after. */
-    void clearHistory ();
+    void clearHistory();
 
-    juce::UndoManager& getUndoManager () noexcept { return undoManager; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
     /** Groups everything changed during its lifetime into one named step. Message thread. */
     class Operation
     {
     public:
         Operation (UndoGrouping&, const juce::String& name);
-        ~Operation ();
+        ~Operation();
 
     private:
         UndoGrouping& owner;
@@ -55,7 +55,7 @@ public:
 private:
     class ValueChange;
 
-    void handleAsyncUpdate () override;
+    void handleAsyncUpdate() override;
     juce::RangedAudioParameter* getRanged (int parameterIndex) const;
 
     juce::AudioProcessor& processor;
@@ -64,7 +64,7 @@ private:
     std::map<int, float> valuesAtGestureBegin;
     int operationDepth = 0;
     // Steps recorded before a host state load must not move the loaded parameters.
-    std::atomic<int> historyGeneration{ 0 };
+    std::atomic<int> historyGeneration { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (UndoGrouping)
 };

@@ -26,12 +26,8 @@ bool isMessageThread()
 } // namespace
 
 VexelProcessor::VexelProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                                const juce::String& codeWord,
-                                std::vector<FactoryPreset> factoryPresets,
-                                Options opts)
-    : juce::AudioProcessor (makeBuses (opts)),
-      options (opts),
-      productCodeWord (codeWord),
+                                const juce::String& codeWord, std::vector<FactoryPreset> factoryPresets, Options opts)
+    : juce::AudioProcessor (makeBuses (opts)), options (opts), productCodeWord (codeWord),
       parameters (*this, nullptr, "VEXEL_STATE", appendFrameworkParameters (std::move (layout))),
       presetManager (parameters, undoGrouping, stateLock, codeWord, std::move (factoryPresets)),
       abCompare (parameters, undoGrouping)
@@ -58,7 +54,7 @@ VexelProcessor::~VexelProcessor()
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout
-    VexelProcessor::appendFrameworkParameters (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+VexelProcessor::appendFrameworkParameters (juce::AudioProcessorValueTreeState::ParameterLayout layout)
 {
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false));
     return layout;

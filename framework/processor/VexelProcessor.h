@@ -22,9 +22,7 @@ namespace vexel
     Threads: the host calls prepareToPlay / releaseResources on its control thread, processBlock
     on the audio thread (no locks, no allocation), and reset() from anywhere (it only sets a flag).
 */
-class VexelProcessor : public juce::AudioProcessor,
-                       private juce::AudioProcessorListener,
-                       private juce::Timer
+class VexelProcessor : public juce::AudioProcessor, private juce::AudioProcessorListener, private juce::Timer
 {
 public:
     struct Options
@@ -33,10 +31,8 @@ public:
         bool monoInStereoOut = false; // accepts a mono main input with a stereo main output
     };
 
-    VexelProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                    const juce::String& productCodeWord,
-                    std::vector<FactoryPreset> factoryPresets,
-                    Options options);
+    VexelProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout, const juce::String& productCodeWord,
+                    std::vector<FactoryPreset> factoryPresets, Options options);
     ~VexelProcessor() override;
 
     //==============================================================================================
@@ -166,8 +162,8 @@ protected:
     virtual juce::uint32 readMillisecondCounter() const;
 
 private:
-    static juce::AudioProcessorValueTreeState::ParameterLayout appendFrameworkParameters (
-        juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    static juce::AudioProcessorValueTreeState::ParameterLayout
+    appendFrameworkParameters (juce::AudioProcessorValueTreeState::ParameterLayout layout);
     static BusesProperties makeBuses (Options);
 
     // The audio path, in the order runBlock calls it. Audio thread.

@@ -3,7 +3,7 @@
 namespace kestro
 {
 
-std::vector<vexel::FactoryPreset> createFactoryPresets ()
+std::vector<vexel::FactoryPreset> createFactoryPresets()
 {
     // mode: 0 Chorus, 1 Flanger, 2 Phaser, 3 Vibrato, 4 Through-Zero; stages: index into 2, 4, 6,
     // 8, 12; note 14 is "1/2".

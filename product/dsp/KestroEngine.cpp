@@ -149,10 +149,10 @@ void KestroEngine::beginBlock (const BlockSettings& settings) noexcept
         const auto bothThroughZero = requested == throughZeroIndex && activeMode == throughZeroIndex;
 
         auto waits = false;
-        if (!settings.snap)
-            waits = needsFullFade ? latencyFade > 0.0f : (!bothThroughZero && switchFade > 0.0f);
+        if (! settings.snap)
+            waits = needsFullFade ? latencyFade > 0.0f : (! bothThroughZero && switchFade > 0.0f);
 
-        if (!waits)
+        if (! waits)
         {
             if (requestedStages != activeStages)
             {
@@ -463,7 +463,7 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
 {
     const auto& c = controls;
     const auto maxSweepHz = (float) (0.45 * sampleRate);
-    const float* inputs[2]{ left, right };
+    const float* inputs[2] { left, right };
     auto nextPublish = 0;
 
     for (int j = 0; j < n; ++j)
@@ -523,7 +523,7 @@ void KestroEngine::finishChunk (float* const* channels, int numChannels, int chu
     auto* left = chunkOut[0].data();
     auto* right = chunkOut[1].data();
 
-    if (numChannels == 2 && !(monoSmoother.isSettled() && c.mono[0] == 0.0f))
+    if (numChannels == 2 && ! (monoSmoother.isSettled() && c.mono[0] == 0.0f))
         for (int j = 0; j < n; ++j)
         {
             const auto amount = c.mono[(size_t) j];

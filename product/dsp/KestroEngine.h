@@ -112,8 +112,8 @@ private:
     float samplesPerMs = 44.1f;
 
     SweepGenerator sweep;
-    std::array<DriftGenerator, 2> drift{ DriftGenerator{ DriftGenerator::leftSeed },
-                                         DriftGenerator{ DriftGenerator::rightSeed } };
+    std::array<DriftGenerator, 2> drift { DriftGenerator { DriftGenerator::leftSeed },
+                                          DriftGenerator { DriftGenerator::rightSeed } };
 
     ParamSmoother depthSmoother, spreadSmoother, driftSmoother, monoSmoother, mixSmoother, tzDepthSmoother,
         phaserLawSmoother;
@@ -132,11 +132,11 @@ private:
     bool hasProcessed = false;
 
     std::array<ModDelayLine, 2> mainLine;
-    std::array<float, 2> feedbackSample{};
+    std::array<float, 2> feedbackSample {};
     std::array<FeedbackLimiter, 2> mainLimiter;
     std::array<ThroughZeroChannel, 2> throughZero;
     std::array<std::array<AllpassStage, maxStages>, 2> stage;
-    std::array<float, maxStages> stageSpread{};
+    std::array<float, maxStages> stageSpread {};
     VoiceSines voiceSines;
 
     // Mix law, recomputed only when the mix or the law blend moved.
@@ -151,8 +151,8 @@ private:
         int publishCount = 0;
     } controls;
 
-    std::array<std::array<float, chunkSize>, 2> chunkOut{};
-    std::array<std::array<float, 2 * ScreenFrame::lanesPerChannel>, chunkSize> publishedLanes{};
+    std::array<std::array<float, chunkSize>, 2> chunkOut {};
+    std::array<std::array<float, 2 * ScreenFrame::lanesPerChannel>, chunkSize> publishedLanes {};
 
     ScreenFeed screenFeed;
     ScreenFrame frame;

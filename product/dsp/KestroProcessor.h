@@ -57,7 +57,7 @@ private:
     KestroEngine::BlockSettings readSettings() const noexcept;
     HostTiming readHostTiming() const;
 
-    std::atomic<double> effectSampleRate{ 44100.0 };
+    std::atomic<double> effectSampleRate { 44100.0 };
     KestroEngine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestroProcessor)

@@ -42,9 +42,9 @@ public:
     float getSweepRateHz() const noexcept { return sweepRateHz.load (std::memory_order_relaxed); }
 
 private:
-    juce::AbstractFifo fifo{ capacity };
+    juce::AbstractFifo fifo { capacity };
     std::vector<ScreenFrame> frames;
-    std::atomic<float> sweepRateHz{ 0.6f };
+    std::atomic<float> sweepRateHz { 0.6f };
 };
 
 } // namespace kestro

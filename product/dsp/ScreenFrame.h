@@ -14,7 +14,7 @@ struct ScreenFrame
 {
     static constexpr int lanesPerChannel = 4;
 
-    std::array<float, 2 * lanesPerChannel> lanes{};
+    std::array<float, 2 * lanesPerChannel> lanes {};
     int mode = -1;        // Mode index, -1 before anything ran
     int laneCount = 0;    // lanes in use per channel
     int channelCount = 0; // channels processed

@@ -15,7 +15,7 @@ double tailLengthSeconds (Mode mode, float feedbackPercent, float delayMs, float
         return readTail;
 
     const auto e = std::abs (feedbackPercent) / 100.0f;
-    if (!(e >= 0.01f))
+    if (! (e >= 0.01f))
         return readTail;
 
     double period = 0.016;

@@ -39,7 +39,7 @@ public:
     {
         dryLine.push (x);
         wetLine.push (x + fb * feedbackSample);
-        const Output out{ dryLine.readWhole (centreDelay), wetLine.read (offsetSamples + (float) centreDelay) };
+        const Output out { dryLine.readWhole (centreDelay), wetLine.read (offsetSamples + (float) centreDelay) };
         feedbackSample = limiter.process (out.wet);
         return out;
     }

@@ -69,8 +69,8 @@ public:
 
 private:
     int voices = 1;
-    std::array<float, maxVoices> rotationCos{ 1.0f, 1.0f, 1.0f, 1.0f };
-    std::array<float, maxVoices> rotationSin{};
+    std::array<float, maxVoices> rotationCos { 1.0f, 1.0f, 1.0f, 1.0f };
+    std::array<float, maxVoices> rotationSin {};
 };
 
 } // namespace kestro

@@ -14,12 +14,12 @@ namespace vornic::fuzz
 
 /** One processor for the whole run, built on the thread that libFuzzer calls us on, which thus
     becomes the message thread as in a host. scripts/fuzz.sh points HOME at a scratch folder. */
-inline kestro::KestroProcessor& getProcessor ()
+inline kestro::KestroProcessor& getProcessor()
 {
     // Both live until exit on purpose: tearing JUCE down from static destructors races the other
     // statics it still uses.
-    static auto* juceSystem = new juce::ScopedJuceInitialiser_GUI ();
-    static auto* processor = new kestro::KestroProcessor ();
+    static auto* juceSystem = new juce::ScopedJuceInitialiser_GUI();
+    static auto* processor = new kestro::KestroProcessor();
     juce::ignoreUnused (juceSystem);
     return *processor;
 }

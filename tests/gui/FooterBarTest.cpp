@@ -20,7 +20,7 @@ class FooterBarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vexel::Accent accent{};
+        vexel::Accent accent {};
         vexel::applySkin (vexel::Skin::onyx, accent);
         content.setSize (820, 620);
         content.addAndMakeVisible (footer);
@@ -35,7 +35,7 @@ protected:
     }
 
     juce::Component content, knob, knobPart, bypass, delta, match, mono;
-    vexel::FooterBar footer{ content };
+    vexel::FooterBar footer { content };
 };
 
 TEST_F (FooterBarTest, ChipsAreLaidOutFromTheRight)

@@ -44,7 +44,7 @@ juce::Image paintOnce()
 // stays loaded; the next instance must find working caches again.
 TEST (Lifecycle, CachesComeBackAfterJuceShutdownDeletesThem)
 {
-    vexel::Accent accent{};
+    vexel::Accent accent {};
     vexel::applySkin (vexel::Skin::onyx, accent);
 
     const auto first = paintOnce();

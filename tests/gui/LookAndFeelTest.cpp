@@ -11,7 +11,7 @@ class LookAndFeelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vexel::Accent accent{};
+        vexel::Accent accent {};
         vexel::applySkin (vexel::Skin::onyx, accent);
         lnf = std::make_unique<vexel::LookAndFeel>();
     }
@@ -86,7 +86,7 @@ TEST_F (LookAndFeelTest, ColourIdsFollowThePalette)
     EXPECT_EQ (lnf->findColour (juce::TextEditor::focusedOutlineColourId), vexel::readableAccent());
     EXPECT_EQ (lnf->findColour (juce::TooltipWindow::backgroundColourId), p[vexel::pc::surface]);
 
-    vexel::Accent accent{};
+    vexel::Accent accent {};
     vexel::applySkin (vexel::Skin::instrument, accent);
     lnf->refreshColours();
     EXPECT_EQ (lnf->findColour (juce::TooltipWindow::backgroundColourId), vexel::currentPalette()[vexel::pc::text])
@@ -101,7 +101,7 @@ TEST_F (LookAndFeelTest, DefaultSansSerifComesOutInTheSkinsFamily)
     ASSERT_NE (onyxFace, nullptr);
     EXPECT_EQ (onyxFace, vexel::FontCache::getInstance()->get (vexel::EmbeddedFont::condensedMedium));
 
-    vexel::Accent accent{};
+    vexel::Accent accent {};
     vexel::applySkin (vexel::Skin::studio, accent);
     const juce::Font bold (juce::Font::getDefaultSansSerifFontName(), 14.0f, juce::Font::bold);
     EXPECT_EQ (lnf->getTypefaceForFont (bold),
@@ -112,7 +112,7 @@ TEST_F (LookAndFeelTest, DefaultSansSerifComesOutInTheSkinsFamily)
 
 TEST_F (LookAndFeelTest, CornerResizerIsInvisibleOnTheLightSkin)
 {
-    vexel::Accent accent{};
+    vexel::Accent accent {};
     vexel::applySkin (vexel::Skin::instrument, accent);
     juce::Image image (juce::Image::ARGB, 20, 20, true);
     {

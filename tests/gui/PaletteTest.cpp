@@ -8,8 +8,8 @@ using vexel::Accent;
 using vexel::Skin;
 namespace pc = vexel::pc;
 
-const Accent productAccent{ juce::Colour (0xff3dffe0), juce::Colour (0xffb63dff), juce::Colour (0xff00a6a6),
-                            juce::Colour (0xff9fcdc6) };
+const Accent productAccent { juce::Colour (0xff3dffe0), juce::Colour (0xffb63dff), juce::Colour (0xff00a6a6),
+                             juce::Colour (0xff9fcdc6) };
 
 TEST (Palette, OnyxReplacesTheProductAccentAndColours)
 {
@@ -49,7 +49,7 @@ TEST (Palette, ReadableAccentOnTheLightSkin)
         juce::Colour onLight;
         bool derived;
     };
-    for (const auto& c : { Case{ juce::Colour (0x00000000), true }, Case{ juce::Colour (0xff00a6a6), false } })
+    for (const auto& c : { Case { juce::Colour (0x00000000), true }, Case { juce::Colour (0xff00a6a6), false } })
     {
         auto accent = productAccent;
         accent.onLight = c.onLight;
@@ -57,7 +57,7 @@ TEST (Palette, ReadableAccentOnTheLightSkin)
         EXPECT_FALSE (vexel::currentPalette().isDark);
 
         const auto readable = vexel::readableAccent();
-        if (!c.derived)
+        if (! c.derived)
         {
             EXPECT_EQ (readable, c.onLight);
             continue;

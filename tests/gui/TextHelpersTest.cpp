@@ -10,7 +10,7 @@ namespace
 {
 void useOnyx()
 {
-    vexel::Accent accent{};
+    vexel::Accent accent {};
     vexel::applySkin (vexel::Skin::onyx, accent);
 }
 

@@ -28,10 +28,10 @@ TEST (HostedPlugin, publishesSixteenParametersWithBypassLast)
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
 
-    const char* names[] = { "Mode",   "Rate",   "Sync",   "Note",   "Depth", "Feedback", "Delay",      "Center",
-                            "Stages", "Voices", "Spread", "Mix",    "Output", "Drift",   "Mono Check", "Bypass" };
-    const char* defaults[] = { "Chorus", "0.60 Hz", "Off", "1/1", "50%", "0%", "12.0 ms", "800 Hz",
-                               "4",      "2",       "50%", "50%", "0.0 dB", "0%", "Off", "Off" };
+    const char* names[] = { "Mode",   "Rate",   "Sync",   "Note", "Depth",  "Feedback", "Delay",      "Center",
+                            "Stages", "Voices", "Spread", "Mix",  "Output", "Drift",    "Mono Check", "Bypass" };
+    const char* defaults[] = { "Chorus", "0.60 Hz", "Off", "1/1", "50%",    "0%", "12.0 ms", "800 Hz",
+                               "4",      "2",       "50%", "50%", "0.0 dB", "0%", "Off",     "Off" };
 
     const auto& params = plugin->getParameters();
     ASSERT_EQ (params.size(), 16);
@@ -74,8 +74,8 @@ TEST (HostedPlugin, acceptsMonoStereoAndMonoToStereoOnly)
         auto layout = plugin->getBusesLayout();
         layout.inputBuses.getReference (0) = c.in;
         layout.outputBuses.getReference (0) = c.out;
-        EXPECT_EQ (plugin->setBusesLayout (layout), c.accepted) << c.in.getDescription() << " -> "
-                                                              << c.out.getDescription();
+        EXPECT_EQ (plugin->setBusesLayout (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 
@@ -89,8 +89,9 @@ TEST (HostedPlugin, reportsEightMillisecondsOfLatencyInTheLatencyModes)
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
 
-    const std::pair<const char*, int> cases[] = { { "Vibrato", 384 }, { "Phaser", 0 }, { "Through-Zero", 384 },
-                                                  { "Chorus", 0 } };
+    const std::pair<const char*, int> cases[] = {
+        { "Vibrato", 384 }, { "Phaser", 0 }, { "Through-Zero", 384 }, { "Chorus", 0 }
+    };
     for (auto [mode, latency] : cases)
     {
         setByText (*plugin, "mode", mode);

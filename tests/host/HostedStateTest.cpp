@@ -19,7 +19,8 @@ juce::StringArray parameterTexts (juce::AudioPluginInstance& plugin)
 juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
 {
     juce::MemoryBlock result;
-    if (auto xml = juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
+    if (auto xml =
+            juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
         if (auto* child = xml->getChildByName ("IComponent"))
             result.fromBase64Encoding (child->getAllSubText());
     return result;
@@ -62,10 +63,9 @@ TEST (HostedState, stateSavedByOneInstanceRestoresAnother)
     ASSERT_NE (first, nullptr);
 
     const std::pair<const char*, const char*> settings[] = {
-        { "mode", "Through-Zero" }, { "rate", "2.37" }, { "sync", "On" },      { "note", "1/8D" },
-        { "depth", "73" },          { "feedback", "-62" }, { "delay", "3.3" }, { "centre", "1.7k" },
-        { "stages", "12" },         { "voices", "4" },    { "spread", "12" },  { "mix", "81" },
-        { "output", "-4.5" },       { "drift", "33" },    { "monocheck", "On" },
+        { "mode", "Through-Zero" }, { "rate", "2.37" }, { "sync", "On" },     { "note", "1/8D" }, { "depth", "73" },
+        { "feedback", "-62" },      { "delay", "3.3" }, { "centre", "1.7k" }, { "stages", "12" }, { "voices", "4" },
+        { "spread", "12" },         { "mix", "81" },    { "output", "-4.5" }, { "drift", "33" },  { "monocheck", "On" },
     };
     for (auto [id, text] : settings)
         setByText (*first, id, text);

@@ -32,7 +32,8 @@ LV2_URID Lv2Host::mapCallback (void* handle, const char* uri)
 }
 
 Lv2Host::Lv2Host (const std::string& bundlePath, const std::string& uri, double sampleRate, int maxBlock)
-    : maxBlockLength (maxBlock), sampleRateValue (static_cast<float> (sampleRate)), features (std::make_unique<Features>())
+    : maxBlockLength (maxBlock), sampleRateValue (static_cast<float> (sampleRate)),
+      features (std::make_unique<Features>())
 {
     world = lilv_world_new();
     auto* bundleNode = lilv_new_file_uri (world, nullptr, bundlePath.c_str());

@@ -49,7 +49,8 @@ TEST (Lv2Plugin, processesBlocksOfAnySizeWithFiniteOutput)
     {
         host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), n);
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE (std::isfinite (s.outL[static_cast<std::size_t> (i)]) && std::isfinite (s.outR[static_cast<std::size_t> (i)]));
+            ASSERT_TRUE (std::isfinite (s.outL[static_cast<std::size_t> (i)]) &&
+                         std::isfinite (s.outR[static_cast<std::size_t> (i)]));
     }
     EXPECT_EQ (*host.control ("latency"), 0.0f) << "Chorus adds no latency";
 }

@@ -24,7 +24,7 @@ public:
         processor->setPlayConfigDetails (channels, channels, rate, blockSize);
     }
 
-    kestro::KestroProcessor& operator* () { return *processor; }
+    kestro::KestroProcessor& operator*() { return *processor; }
     kestro::KestroProcessor* operator->() { return processor.get(); }
 
     /** Sets a parameter in its own units (choice and int parameters take their index or value). */

@@ -18,31 +18,31 @@ namespace vornic::test
 class IsolatedHome
 {
 public:
-    IsolatedHome () : root (juce::File::createTempFile ("vornic-home"))
+    IsolatedHome() : root (juce::File::createTempFile ("vornic-home"))
     {
-        root.createDirectory ();
+        root.createDirectory();
         remember ("HOME");
         remember ("XDG_DATA_HOME");
-        ::setenv ("HOME", root.getFullPathName ().toRawUTF8 (), 1);
-        ::setenv ("XDG_DATA_HOME", root.getChildFile (".local/share").getFullPathName ().toRawUTF8 (), 1);
+        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_HOME", root.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
     }
 
-    ~IsolatedHome ()
+    ~IsolatedHome()
     {
         for (const auto& [name, value] : saved)
         {
-            if (value.has_value ())
-                ::setenv (name.c_str (), value->c_str (), 1);
+            if (value.has_value())
+                ::setenv (name.c_str(), value->c_str(), 1);
             else
-                ::unsetenv (name.c_str ());
+                ::unsetenv (name.c_str());
         }
 
-        root.deleteRecursively ();
+        root.deleteRecursively();
     }
 
-    juce::File getRoot () const { return root; }
-    juce::File getProductFolder () const { return root.getChildFile ("Documents/Quenmar Engineering/Kestro"); }
-    juce::File getPresetsFolder () const { return getProductFolder ().getChildFile ("Presets"); }
+    juce::File getRoot() const { return root; }
+    juce::File getProductFolder() const { return root.getChildFile ("Documents/Quenmar Engineering/Kestro"); }
+    juce::File getPresetsFolder() const { return getProductFolder().getChildFile ("Presets"); }
 
 private:
     void remember (const char* name)
@@ -59,21 +59,21 @@ private:
 class ProcessorFixture : public ::testing::Test
 {
 protected:
-    void SetUp () override { rebuild (); }
+    void SetUp() override { rebuild(); }
 
-    void rebuild ()
+    void rebuild()
     {
-        processor.reset ();
-        processor = std::make_unique<kestro::KestroProcessor> ();
+        processor.reset();
+        processor = std::make_unique<kestro::KestroProcessor>();
     }
 
-    kestro::KestroProcessor& proc () { return *processor; }
-    vexel::PresetManager& presets () { return processor->getPresetManager (); }
-    juce::AudioProcessorValueTreeState& tree () { return processor->getParameterTree (); }
-    juce::RangedAudioParameter& param (const char* id) { return *tree ().getParameter (id); }
+    kestro::KestroProcessor& proc() { return *processor; }
+    vexel::PresetManager& presets() { return processor->getPresetManager(); }
+    juce::AudioProcessorValueTreeState& tree() { return processor->getParameterTree(); }
+    juce::RangedAudioParameter& param (const char* id) { return *tree().getParameter (id); }
 
     /** The value in the parameter's own units. */
-    float value (const char* id) { return param (id).convertFrom0to1 (param (id).getValue ()); }
+    float value (const char* id) { return param (id).convertFrom0to1 (param (id).getValue()); }
 
     void setValue (const char* id, float plainValue)
     {
@@ -85,26 +85,26 @@ protected:
     void drag (const char* id, float plainValue)
     {
         auto& p = param (id);
-        const auto start = p.getValue ();
+        const auto start = p.getValue();
         const auto end = p.convertTo0to1 (plainValue);
 
-        p.beginChangeGesture ();
+        p.beginChangeGesture();
         for (int i = 1; i <= 4; ++i)
             p.setValueNotifyingHost (start + (end - start) * (float) i / 4.0f);
-        p.endChangeGesture ();
+        p.endChangeGesture();
     }
 
-    std::map<juce::String, float> allValues ()
+    std::map<juce::String, float> allValues()
     {
         std::map<juce::String, float> values;
-        for (auto* p : processor->getParameters ())
+        for (auto* p : processor->getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-                values[ranged->paramID] = ranged->getValue ();
+                values[ranged->paramID] = ranged->getValue();
 
         return values;
     }
 
-    juce::MemoryBlock saveState ()
+    juce::MemoryBlock saveState()
     {
         juce::MemoryBlock block;
         processor->getStateInformation (block);
@@ -113,7 +113,7 @@ protected:
 
     void loadState (const juce::MemoryBlock& block)
     {
-        processor->setStateInformation (block.getData (), (int) block.getSize ());
+        processor->setStateInformation (block.getData(), (int) block.getSize());
     }
 
     IsolatedHome home;

@@ -23,26 +23,67 @@ void* allocate (std::size_t size)
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
 
 namespace vornic::test
 {
-AllocationGuard::AllocationGuard() : startCount (allocationCount) { ++guardDepth; }
-AllocationGuard::~AllocationGuard() { --guardDepth; }
-long AllocationGuard::getCount() const noexcept { return allocationCount - startCount; }
+AllocationGuard::AllocationGuard() : startCount (allocationCount)
+{
+    ++guardDepth;
+}
+AllocationGuard::~AllocationGuard()
+{
+    --guardDepth;
+}
+long AllocationGuard::getCount() const noexcept
+{
+    return allocationCount - startCount;
+}
 } // namespace vornic::test
 
 int main (int argc, char** argv)

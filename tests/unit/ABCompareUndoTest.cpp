@@ -7,15 +7,15 @@ using vornic::test::ProcessorFixture;
 class ABCompareUndo : public ProcessorFixture
 {
 protected:
-    vexel::ABCompare& ab () { return proc ().getABCompare (); }
-    juce::UndoManager& undo () { return proc ().getUndoManager (); }
+    vexel::ABCompare& ab() { return proc().getABCompare(); }
+    juce::UndoManager& undo() { return proc().getUndoManager(); }
 
-    int countUndoSteps ()
+    int countUndoSteps()
     {
         int steps = 0;
-        while (undo ().undo ())
+        while (undo().undo())
             ++steps;
-        while (undo ().redo ())
+        while (undo().redo())
         {
         }
         return steps;
@@ -26,30 +26,30 @@ TEST_F (ABCompareUndo, firstSwitchCopiesAAndSlotsKeepTheirValues)
 {
     setValue ("depth", 70.0f);
     setValue ("bypass", 1.0f);
-    const auto a = allValues ();
+    const auto a = allValues();
 
-    ab ().select (1);
-    EXPECT_EQ (ab ().getActiveSlot (), 1);
-    EXPECT_EQ (allValues (), a);
+    ab().select (1);
+    EXPECT_EQ (ab().getActiveSlot(), 1);
+    EXPECT_EQ (allValues(), a);
 
     setValue ("depth", 10.0f);
-    ab ().select (0);
+    ab().select (0);
     EXPECT_FLOAT_EQ (value ("depth"), 70.0f);
-    ab ().select (7); // clamped to B
-    EXPECT_EQ (ab ().getActiveSlot (), 1);
+    ab().select (7); // clamped to B
+    EXPECT_EQ (ab().getActiveSlot(), 1);
     EXPECT_FLOAT_EQ (value ("depth"), 10.0f);
-    ab ().select (-3);
-    EXPECT_EQ (ab ().getActiveSlot (), 0);
+    ab().select (-3);
+    EXPECT_EQ (ab().getActiveSlot(), 0);
     EXPECT_FLOAT_EQ (value ("bypass"), 1.0f);
 }
 
 TEST_F (ABCompareUndo, copyThenSwitchIsSilent)
 {
     setValue ("rate", 3.0f);
-    ab ().copyToOther ();
-    EXPECT_FALSE (undo ().canUndo ());
+    ab().copyToOther();
+    EXPECT_FALSE (undo().canUndo());
 
-    const auto before = allValues ();
+    const auto before = allValues();
     int changes = 0;
     struct Counter : juce::AudioProcessorListener
     {
@@ -59,22 +59,22 @@ TEST_F (ABCompareUndo, copyThenSwitchIsSilent)
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     } counter (changes);
 
-    proc ().addListener (&counter);
-    ab ().select (1);
-    proc ().removeListener (&counter);
+    proc().addListener (&counter);
+    ab().select (1);
+    proc().removeListener (&counter);
     EXPECT_EQ (changes, 0);
-    EXPECT_EQ (allValues (), before);
+    EXPECT_EQ (allValues(), before);
 }
 
 TEST_F (ABCompareUndo, oneDragIsOneStep)
 {
     const auto start = value ("depth");
     drag ("depth", 80.0f);
-    EXPECT_EQ (countUndoSteps (), 1);
+    EXPECT_EQ (countUndoSteps(), 1);
 
-    ASSERT_TRUE (undo ().undo ());
+    ASSERT_TRUE (undo().undo());
     EXPECT_FLOAT_EQ (value ("depth"), start);
-    ASSERT_TRUE (undo ().redo ());
+    ASSERT_TRUE (undo().redo());
     EXPECT_FLOAT_EQ (value ("depth"), 80.0f);
 }
 
@@ -82,51 +82,51 @@ TEST_F (ABCompareUndo, sequentialGesturesAreStepsOverlappingOnesJoin)
 {
     drag ("depth", 80.0f);
     drag ("mix", 20.0f);
-    EXPECT_EQ (countUndoSteps (), 2);
+    EXPECT_EQ (countUndoSteps(), 2);
 
-    undo ().clearUndoHistory ();
+    undo().clearUndoHistory();
     auto& rate = param ("rate");
     auto& spread = param ("spread");
-    rate.beginChangeGesture ();
+    rate.beginChangeGesture();
     rate.setValueNotifyingHost (0.9f);
-    spread.beginChangeGesture ();
+    spread.beginChangeGesture();
     spread.setValueNotifyingHost (0.1f);
-    rate.endChangeGesture ();
+    rate.endChangeGesture();
     spread.setValueNotifyingHost (0.2f);
-    spread.endChangeGesture ();
-    EXPECT_EQ (countUndoSteps (), 1);
+    spread.endChangeGesture();
+    EXPECT_EQ (countUndoSteps(), 1);
 
     // Changes outside gestures (automation) are not recorded.
-    undo ().clearUndoHistory ();
+    undo().clearUndoHistory();
     setValue ("drift", 30.0f);
-    EXPECT_FALSE (undo ().canUndo ());
+    EXPECT_FALSE (undo().canUndo());
 }
 
 TEST_F (ABCompareUndo, loadsAndSwitchesAreOneStepEach)
 {
-    const auto start = allValues ();
+    const auto start = allValues();
 
-    presets ().loadPresetNamed ("80s Ensemble");
-    EXPECT_EQ (countUndoSteps (), 1);
-    presets ().loadInit ();
-    EXPECT_EQ (countUndoSteps (), 2);
-    presets ().loadPresetNamed ("Jet Flanger");
-    ab ().select (1);
+    presets().loadPresetNamed ("80s Ensemble");
+    EXPECT_EQ (countUndoSteps(), 1);
+    presets().loadInit();
+    EXPECT_EQ (countUndoSteps(), 2);
+    presets().loadPresetNamed ("Jet Flanger");
+    ab().select (1);
     setValue ("depth", 3.0f); // automation: not a step
-    ab ().select (0);
-    presets ().loadDefault ();
-    EXPECT_EQ (countUndoSteps (), 5);
+    ab().select (0);
+    presets().loadDefault();
+    EXPECT_EQ (countUndoSteps(), 5);
 
-    while (undo ().undo ())
+    while (undo().undo())
     {
     }
-    EXPECT_EQ (allValues (), start);
-    EXPECT_EQ (presets ().getCurrentPresetName (), "Default"); // undo never changes the name
+    EXPECT_EQ (allValues(), start);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Default"); // undo never changes the name
 }
 
 TEST_F (ABCompareUndo, gesturesFromOtherThreadsAreNotRecorded)
 {
     std::thread host ([this] { drag ("depth", 90.0f); });
-    host.join ();
-    EXPECT_FALSE (undo ().canUndo ());
+    host.join();
+    EXPECT_FALSE (undo().canUndo());
 }

@@ -153,7 +153,7 @@ TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
 
 TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
 {
-    DriftGenerator drift{ DriftGenerator::leftSeed };
+    DriftGenerator drift { DriftGenerator::leftSeed };
     drift.prepare (48000.0);
 
     std::vector<float> first, second;
@@ -177,7 +177,7 @@ TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
     EXPECT_LT (deviation, 0.8);
 
     // The right channel's seed gives a different wander.
-    DriftGenerator right{ DriftGenerator::rightSeed };
+    DriftGenerator right { DriftGenerator::rightSeed };
     right.prepare (48000.0);
     auto differs = false;
     for (int i = 0; i < 4800; ++i)

@@ -40,7 +40,7 @@ void apply (KestroHarness& h, Mode m, int voices, int stagesIndex)
 // really goes away for a moment and comes back.
 TEST (EngineSwitch, modeVoiceAndStageChangesDipAndReturnWithoutAClick)
 {
-    const SwitchCase cases[]{
+    const SwitchCase cases[] {
         { "chorus to flanger", Mode::chorus, Mode::flanger, 2, 2, 1, 1, false },
         { "flanger to phaser", Mode::flanger, Mode::phaser, 1, 1, 1, 1, false },
         { "phaser to chorus", Mode::phaser, Mode::chorus, 2, 2, 2, 2, false },
@@ -165,7 +165,7 @@ TEST (EngineSwitch, tailLengthCoversTheFeedbackDecay)
         int stagesIndex;
         double seconds;
     };
-    const Case cases[]{
+    const Case cases[] {
         { Mode::chorus, 95.0f, 40.0f, 800.0f, 50.0f, 1, 0.046 },
         { Mode::vibrato, 95.0f, 12.0f, 800.0f, 50.0f, 1, 0.046 },
         { Mode::flanger, 0.5f, 12.0f, 800.0f, 50.0f, 1, 0.046 }, // below 1 %

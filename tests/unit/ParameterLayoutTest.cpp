@@ -89,17 +89,28 @@ TEST (ParameterText, valueTextsFollowTheirUnitRules)
 {
     using namespace vexel::params;
     const std::pair<juce::String, juce::String> cases[] = {
-        { frequencyText (12000.0f), "12.0 kHz" }, { frequencyText (1200.0f), "1.20 kHz" },
-        { frequencyText (800.0f), "800 Hz" },     { frequencyText (12.5f), "12.5 Hz" },
-        { frequencyText (0.6f), "0.60 Hz" },      { frequencyText (999.6f), "1000 Hz" },
-        { timeText (1500.0f), "1.50 s" },         { timeText (250.4f), "250 ms" },
-        { timeText (12.0f), "12.0 ms" },          { timeText (0.3f), "0.30 ms" },
-        { percentText (50.0f), "50%" },           { percentText (-94.6f), "-95%" },
-        { percentText (-0.4f), "0%" },            { percentText (0.4f), "0%" },
-        { decibelText (3.5f), "+3.5 dB" },        { decibelText (0.0f), "0.0 dB" },
-        { decibelText (-12.0f), "-12.0 dB" },     { decibelText (0.04f), "0.0 dB" },
-        { decibelText (-0.04f), "0.0 dB" },       { decibelText (0.06f), "+0.1 dB" },
-        { decibelText (-0.0f), "0.0 dB" },        { decibelText (-0.05f), "-0.1 dB" },
+        { frequencyText (12000.0f), "12.0 kHz" },
+        { frequencyText (1200.0f), "1.20 kHz" },
+        { frequencyText (800.0f), "800 Hz" },
+        { frequencyText (12.5f), "12.5 Hz" },
+        { frequencyText (0.6f), "0.60 Hz" },
+        { frequencyText (999.6f), "1000 Hz" },
+        { timeText (1500.0f), "1.50 s" },
+        { timeText (250.4f), "250 ms" },
+        { timeText (12.0f), "12.0 ms" },
+        { timeText (0.3f), "0.30 ms" },
+        { percentText (50.0f), "50%" },
+        { percentText (-94.6f), "-95%" },
+        { percentText (-0.4f), "0%" },
+        { percentText (0.4f), "0%" },
+        { decibelText (3.5f), "+3.5 dB" },
+        { decibelText (0.0f), "0.0 dB" },
+        { decibelText (-12.0f), "-12.0 dB" },
+        { decibelText (0.04f), "0.0 dB" },
+        { decibelText (-0.04f), "0.0 dB" },
+        { decibelText (0.06f), "+0.1 dB" },
+        { decibelText (-0.0f), "0.0 dB" },
+        { decibelText (-0.05f), "-0.1 dB" },
     };
 
     for (auto& [actual, expected] : cases)
@@ -116,13 +127,13 @@ TEST (ParameterText, typedTextParsesInTheParametersOwnUnitsAndClamps)
         float expected;
     };
     const Case cases[] = {
-        { "centre", "2k", 2000.0f },        { "centre", "1.2 kHz", 1200.0f }, { "centre", "20000", 8000.0f },
-        { "centre", "1,5K", 1500.0f },      { "rate", "0,5", 0.5f },          { "rate", "2.5 Hz", 2.5f },
-        { "rate", "  3  ", 3.0f },          { "delay", "1.5s", 40.0f },       { "delay", "12 ms", 12.0f },
-        { "delay", "0.02 s", 20.0f },       { "delay", "8MS", 8.0f },         { "feedback", "-40%", -40.0f },
-        { "feedback", "-200", -95.0f },     { "depth", "abc", 0.0f },         { "depth", "", 0.0f },
-        { "mix", "1e1", 10.0f },            { "output", "+3.5 dB", 3.5f },    { "output", "-0", 0.0f },
-        { "output", "-30 dB", -24.0f },     { "spread", "75 %", 75.0f },
+        { "centre", "2k", 2000.0f },    { "centre", "1.2 kHz", 1200.0f }, { "centre", "20000", 8000.0f },
+        { "centre", "1,5K", 1500.0f },  { "rate", "0,5", 0.5f },          { "rate", "2.5 Hz", 2.5f },
+        { "rate", "  3  ", 3.0f },      { "delay", "1.5s", 40.0f },       { "delay", "12 ms", 12.0f },
+        { "delay", "0.02 s", 20.0f },   { "delay", "8MS", 8.0f },         { "feedback", "-40%", -40.0f },
+        { "feedback", "-200", -95.0f }, { "depth", "abc", 0.0f },         { "depth", "", 0.0f },
+        { "mix", "1e1", 10.0f },        { "output", "+3.5 dB", 3.5f },    { "output", "-0", 0.0f },
+        { "output", "-30 dB", -24.0f }, { "spread", "75 %", 75.0f },
     };
 
     for (auto& c : cases)

@@ -8,10 +8,10 @@ using vornic::test::ProcessorFixture;
 
 namespace
 {
-juce::ValueTree smallSnapshot ()
+juce::ValueTree smallSnapshot()
 {
     juce::ValueTree snapshot ("SNAPSHOT");
-    for (auto [id, value] : { std::pair{ "rate", 0.3 }, std::pair{ "feedback", -12.5 } })
+    for (auto [id, value] : { std::pair { "rate", 0.3 }, std::pair { "feedback", -12.5 } })
     {
         juce::ValueTree child ("PARAM");
         child.setProperty ("id", id, nullptr);
@@ -36,9 +36,9 @@ using PresetFile = ProcessorFixture;
 
 TEST_F (PresetFile, writesTheExactTextAndReadsItBack)
 {
-    const auto target = home.getRoot ().getChildFile ("Small.vexelpreset");
-    ASSERT_TRUE (vexel::writePresetFile (smallSnapshot (), target, "Kestro",
-                                         "A slow sweep, with a long description that wraps"));
+    const auto target = home.getRoot().getChildFile ("Small.vexelpreset");
+    ASSERT_TRUE (
+        vexel::writePresetFile (smallSnapshot(), target, "Kestro", "A slow sweep, with a long description that wraps"));
 
     const std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -51,33 +51,33 @@ TEST_F (PresetFile, writesTheExactTextAndReadsItBack)
         "</SNAPSHOT>\r\n";
     juce::MemoryBlock bytes;
     ASSERT_TRUE (target.loadFileAsData (bytes));
-    EXPECT_EQ (bytes.toString ().toStdString (), expected);
+    EXPECT_EQ (bytes.toString().toStdString(), expected);
 
     // Nothing but the target is left in the folder.
-    EXPECT_EQ (home.getRoot ().findChildFiles (juce::File::findFiles, false, "*").size (), 1);
+    EXPECT_EQ (home.getRoot().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 
     const auto read = vexel::readPresetFile (target);
     ASSERT_TRUE (read.hasType ("SNAPSHOT"));
-    EXPECT_EQ (read.getChild (1)["id"].toString (), "feedback");
+    EXPECT_EQ (read.getChild (1)["id"].toString(), "feedback");
     EXPECT_DOUBLE_EQ ((double) read.getChild (1)["value"], -12.5);
 }
 
 TEST_F (PresetFile, descriptionIsWrittenOnlyWhenNotEmpty)
 {
-    const auto target = home.getRoot ().getChildFile ("d.vexelpreset");
+    const auto target = home.getRoot().getChildFile ("d.vexelpreset");
 
-    ASSERT_TRUE (vexel::writePresetFile (smallSnapshot (), target, "Kestro", {}));
+    ASSERT_TRUE (vexel::writePresetFile (smallSnapshot(), target, "Kestro", {}));
     EXPECT_FALSE (vexel::readPresetFile (target).hasProperty ("description"));
 
-    ASSERT_TRUE (vexel::writePresetFile (smallSnapshot (), target, "Kestro", "   "));
-    EXPECT_EQ (vexel::readPresetFile (target)["description"].toString (), "   ");
+    ASSERT_TRUE (vexel::writePresetFile (smallSnapshot(), target, "Kestro", "   "));
+    EXPECT_EQ (vexel::readPresetFile (target)["description"].toString(), "   ");
 }
 
 TEST_F (PresetFile, failedWriteKeepsTheEarlierFile)
 {
-    const auto target = home.getRoot ().getChildFile ("missing-folder/x.vexelpreset");
-    EXPECT_FALSE (vexel::writePresetFile (smallSnapshot (), target, "Kestro", {}));
-    EXPECT_FALSE (target.exists ());
+    const auto target = home.getRoot().getChildFile ("missing-folder/x.vexelpreset");
+    EXPECT_FALSE (vexel::writePresetFile (smallSnapshot(), target, "Kestro", {}));
+    EXPECT_FALSE (target.exists());
 }
 
 TEST (PresetFileName, legalisesRequestedNames)
@@ -90,7 +90,7 @@ TEST (PresetFileName, legalisesRequestedNames)
         juce::String requested, expected;
     };
 
-    for (const auto& c : std::initializer_list<Case>{
+    for (const auto& c : std::initializer_list<Case> {
              { "My/Preset?", "MyPreset" },
              { "???", "" },
              { "  Padded Name  ", "Padded Name" },
@@ -103,8 +103,8 @@ TEST (PresetFileName, legalisesRequestedNames)
         EXPECT_EQ (vexel::makePresetFileName (c.requested), c.expected) << c.requested;
 
     const auto cut = vexel::makePresetFileName (longUtf8);
-    EXPECT_EQ (cut.length (), 115);
-    EXPECT_LE (cut.getNumBytesAsUTF8 (), (size_t) 230);
+    EXPECT_EQ (cut.length(), 115);
+    EXPECT_LE (cut.getNumBytesAsUTF8(), (size_t) 230);
 }
 
 TEST_F (PresetFile, snapshotsSkipBypassAndApplyingTwiceChangesNothing)
@@ -113,28 +113,28 @@ TEST_F (PresetFile, snapshotsSkipBypassAndApplyingTwiceChangesNothing)
     setValue ("depth", 77.0f);
     setValue ("mode", 2.0f);
 
-    const auto snapshot = vexel::createSnapshot (tree ());
-    EXPECT_FALSE (snapshot.getChildWithProperty ("id", "bypass").isValid ());
-    EXPECT_EQ (snapshot.getNumChildren (), 15);
-    EXPECT_EQ (snapshot.getNumProperties (), 0);
-    EXPECT_EQ (snapshot.getChild (0)["id"].toString (), "mode");
+    const auto snapshot = vexel::createSnapshot (tree());
+    EXPECT_FALSE (snapshot.getChildWithProperty ("id", "bypass").isValid());
+    EXPECT_EQ (snapshot.getNumChildren(), 15);
+    EXPECT_EQ (snapshot.getNumProperties(), 0);
+    EXPECT_EQ (snapshot.getChild (0)["id"].toString(), "mode");
     EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "depth")["value"], 77.0);
 
-    vexel::resetParametersToDefaults (tree ());
+    vexel::resetParametersToDefaults (tree());
     EXPECT_FLOAT_EQ (value ("depth"), 50.0f);
     EXPECT_FLOAT_EQ (value ("bypass"), 1.0f);
 
     GestureCounter counter;
-    proc ().addListener (&counter);
-    vexel::applySnapshot (tree (), snapshot);
+    proc().addListener (&counter);
+    vexel::applySnapshot (tree(), snapshot);
     EXPECT_EQ (counter.gestures, 2);
     EXPECT_FLOAT_EQ (value ("depth"), 77.0f);
 
     counter = {};
-    vexel::applySnapshot (tree (), snapshot);
+    vexel::applySnapshot (tree(), snapshot);
     EXPECT_EQ (counter.gestures, 0);
     EXPECT_EQ (counter.changes, 0);
-    proc ().removeListener (&counter);
+    proc().removeListener (&counter);
 
     EXPECT_FLOAT_EQ (value ("bypass"), 1.0f);
 }
@@ -154,7 +154,7 @@ TEST_F (PresetFile, applyingClampsAndSkipsWhatItCannotUse)
                                      "<PARAM id=\"bypass\" value=\"1\"/>"
                                      "<PARAM id=\"nothing\" value=\"3\"/>"
                                      "</ANYTHING>");
-    vexel::applySnapshot (tree (), juce::ValueTree::fromXml (*xml));
+    vexel::applySnapshot (tree(), juce::ValueTree::fromXml (*xml));
 
     EXPECT_FLOAT_EQ (value ("depth"), 100.0f);
     EXPECT_NEAR (value ("delay"), 0.3f, 1.0e-4f); // a missing value reads as 0, clamped into the range

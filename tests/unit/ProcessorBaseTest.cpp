@@ -38,8 +38,12 @@ TEST (ProcessorBase, busLayouts)
         bool accepted;
     };
     const Case cases[] = {
-        { mono, mono, true },       { stereo, stereo, true },   { mono, stereo, true },
-        { stereo, mono, false },    { surround, surround, false }, { stereo, surround, false },
+        { mono, mono, true },
+        { stereo, stereo, true },
+        { mono, stereo, true },
+        { stereo, mono, false },
+        { surround, surround, false },
+        { stereo, surround, false },
         { juce::AudioChannelSet::disabled(), stereo, false },
     };
 
@@ -166,10 +170,12 @@ TEST (ProcessorBase, resetOnlyFlagsAndTheNextAudioBlockServesIt)
     juce::AudioBuffer<float> buffer (2, 128);
     buffer.clear();
     juce::MidiBuffer midi;
-    std::thread audio ([&] {
-        p.processBlock (buffer, midi);
-        p.processBlock (buffer, midi);
-    });
+    std::thread audio (
+        [&]
+        {
+            p.processBlock (buffer, midi);
+            p.processBlock (buffer, midi);
+        });
     const auto audioId = audio.get_id();
     audio.join();
 

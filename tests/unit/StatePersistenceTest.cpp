@@ -28,19 +28,19 @@ juce::MemoryBlock rawBlock (const std::string& bytes)
 {
     juce::MemoryOutputStream out;
     out.writeInt (0x21324356);
-    out.writeInt ((int) bytes.size ());
-    out.write (bytes.data (), bytes.size ());
+    out.writeInt ((int) bytes.size());
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
-    return out.getMemoryBlock ();
+    return out.getMemoryBlock();
 }
 
 juce::String stateText (const juce::MemoryBlock& block)
 {
-    return juce::String::fromUTF8 (static_cast<const char*> (block.getData ()) + 8, (int) block.getSize () - 9);
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
 }
 
 /** Inputs that must never crash, hang or change anything. */
-std::vector<std::pair<const char*, std::string>> hostileDocuments ()
+std::vector<std::pair<const char*, std::string>> hostileDocuments()
 {
     const auto repeated = [] (const std::string& text, int times)
     {
@@ -76,40 +76,40 @@ class StatePersistence : public ProcessorFixture
 
 TEST_F (StatePersistence, roundTripRestoresEverything)
 {
-    for (auto* p : proc ().getParameters ())
-        p->setValueNotifyingHost (juce::Random (p->getParameterIndex () + 7).nextFloat ());
+    for (auto* p : proc().getParameters())
+        p->setValueNotifyingHost (juce::Random (p->getParameterIndex() + 7).nextFloat());
 
-    proc ().setStateProperty ("onyxFinish", false);
-    proc ().setUiScale (1.75f);
-    presets ().loadPresetNamed ("Jet Flanger");
+    proc().setStateProperty ("onyxFinish", false);
+    proc().setUiScale (1.75f);
+    presets().loadPresetNamed ("Jet Flanger");
     setValue ("depth", 12.0f);
     setValue ("bypass", 1.0f);
-    proc ().getABCompare ().select (1); // B current, A's values in the saved snapshot
+    proc().getABCompare().select (1); // B current, A's values in the saved snapshot
     setValue ("depth", 64.0f);
-    const auto expected = allValues ();
+    const auto expected = allValues();
 
-    const auto block = saveState ();
+    const auto block = saveState();
     const auto text = stateText (block);
     EXPECT_EQ (text.indexOf ("stateVersion"), text.lastIndexOf ("stateVersion"));
     EXPECT_TRUE (text.contains ("savedBy=\"1.0.12\""));
-    EXPECT_EQ (saveState (), block); // two saves in a row are identical
+    EXPECT_EQ (saveState(), block); // two saves in a row are identical
 
-    rebuild ();
+    rebuild();
     loadState (block);
 
-    EXPECT_EQ (allValues (), expected);
-    EXPECT_EQ (presets ().getCurrentPresetName (), "Jet Flanger");
-    EXPECT_FLOAT_EQ (proc ().getUiScale (), 1.75f);
-    EXPECT_FALSE ((bool) proc ().getStateProperty ("onyxFinish", true));
-    EXPECT_FALSE (proc ().getUndoManager ().canUndo ());
-    EXPECT_FALSE (tree ().state.hasProperty ("stateVersion"));
-    EXPECT_FALSE (tree ().state.getChildWithName ("AB_COMPARE").isValid ());
+    EXPECT_EQ (allValues(), expected);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Jet Flanger");
+    EXPECT_FLOAT_EQ (proc().getUiScale(), 1.75f);
+    EXPECT_FALSE ((bool) proc().getStateProperty ("onyxFinish", true));
+    EXPECT_FALSE (proc().getUndoManager().canUndo());
+    EXPECT_FALSE (tree().state.hasProperty ("stateVersion"));
+    EXPECT_FALSE (tree().state.getChildWithName ("AB_COMPARE").isValid());
 
-    EXPECT_EQ (proc ().getABCompare ().getActiveSlot (), 1);
-    proc ().getABCompare ().select (0);
+    EXPECT_EQ (proc().getABCompare().getActiveSlot(), 1);
+    proc().getABCompare().select (0);
     EXPECT_FLOAT_EQ (value ("depth"), 12.0f);
     EXPECT_FLOAT_EQ (value ("bypass"), 1.0f);
-    EXPECT_EQ (saveState ().getSize () > 0, true);
+    EXPECT_EQ (saveState().getSize() > 0, true);
 }
 
 TEST_F (StatePersistence, foreignContentIsCarriedAlong)
@@ -118,7 +118,7 @@ TEST_F (StatePersistence, foreignContentIsCarriedAlong)
                               "<PARAM id=\"depth\" value=\"20\"/><PARAM id=\"retired\" value=\"3\"/><EXTRA a=\"1\"/>"
                               "</VEXEL_STATE>"));
     EXPECT_FLOAT_EQ (value ("depth"), 20.0f);
-    const auto text = stateText (saveState ());
+    const auto text = stateText (saveState());
     for (auto* fragment : { "custom=\"keep\"", "id=\"retired\"", "<EXTRA a=\"1\"/>", "presetName=\"X\"" })
         EXPECT_TRUE (text.contains (fragment)) << fragment;
 }
@@ -139,33 +139,33 @@ TEST_F (StatePersistence, missingAndNonFiniteValuesTakeDefaults)
     EXPECT_FLOAT_EQ (value ("rate"), 0.6f);
     EXPECT_FLOAT_EQ (value ("depth"), 50.0f);
     EXPECT_FLOAT_EQ (value ("drift"), 0.0f);
-    EXPECT_FLOAT_EQ (proc ().getUiScale (), 1.0f);
-    EXPECT_EQ (proc ().getABCompare ().getActiveSlot (), 0);
+    EXPECT_FLOAT_EQ (proc().getUiScale(), 1.0f);
+    EXPECT_EQ (proc().getABCompare().getActiveSlot(), 0);
 }
 
 TEST_F (StatePersistence, blocksThatMustChangeNothing)
 {
     setValue ("depth", 33.0f);
-    proc ().setUiScale (1.5f);
-    proc ().getABCompare ().select (1);
-    const auto before = saveState ();
+    proc().setUiScale (1.5f);
+    proc().getABCompare().select (1);
+    const auto before = saveState();
 
-    std::vector<juce::MemoryBlock> blocks{ blockFromText ("<SNAPSHOT><PARAM id=\"depth\" value=\"3\"/></SNAPSHOT>"),
-                                           juce::MemoryBlock ("garbage garbage", 15), juce::MemoryBlock (),
-                                           juce::MemoryBlock (before.getData (), before.getSize () / 2) };
-    for (const auto& [name, text] : hostileDocuments ())
+    std::vector<juce::MemoryBlock> blocks { blockFromText ("<SNAPSHOT><PARAM id=\"depth\" value=\"3\"/></SNAPSHOT>"),
+                                            juce::MemoryBlock ("garbage garbage", 15), juce::MemoryBlock(),
+                                            juce::MemoryBlock (before.getData(), before.getSize() / 2) };
+    for (const auto& [name, text] : hostileDocuments())
         blocks.push_back (rawBlock (text));
 
     auto huge = rawBlock ("<VEXEL_STATE/>");
-    static_cast<juce::uint32*> (huge.getData ())[1] = 0x7fffffff;
+    static_cast<juce::uint32*> (huge.getData())[1] = 0x7fffffff;
     blocks.push_back (huge);
 
     for (const auto& block : blocks)
     {
-        const auto start = std::chrono::steady_clock::now ();
+        const auto start = std::chrono::steady_clock::now();
         loadState (block);
-        EXPECT_LT (std::chrono::steady_clock::now () - start, std::chrono::seconds (1));
-        EXPECT_EQ (saveState (), before);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+        EXPECT_EQ (saveState(), before);
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F (StatePersistence, versionDrivesUpgradeCalls)
         void upgradeState (juce::ValueTree&, int savedVersion) override { calls.push_back (savedVersion); }
     };
 
-    for (auto [version, expectedCalls] : { std::pair{ "", 1 },
+    for (auto [version, expectedCalls] : { std::pair { "", 1 },
                                            { "stateVersion=\"1\"", 0 },
                                            { "stateVersion=\"7\"", 0 },
                                            { "stateVersion=\"-2000000000\"", 1 },
@@ -185,88 +185,88 @@ TEST_F (StatePersistence, versionDrivesUpgradeCalls)
     {
         Upgrading p;
         const auto block = blockFromText (juce::String ("<VEXEL_STATE ") + version + "/>");
-        p.setStateInformation (block.getData (), (int) block.getSize ());
-        EXPECT_EQ ((int) p.calls.size (), expectedCalls) << version;
-        if (!p.calls.empty ())
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ ((int) p.calls.size(), expectedCalls) << version;
+        if (! p.calls.empty())
         {
-            EXPECT_EQ (p.calls.front (), 0);
+            EXPECT_EQ (p.calls.front(), 0);
         }
     }
 }
 
 TEST_F (StatePersistence, hostileFilesInThePresetsFolderAreHarmless)
 {
-    const auto folder = home.getPresetsFolder ();
-    folder.createDirectory ();
+    const auto folder = home.getPresetsFolder();
+    folder.createDirectory();
 
     int n = 0;
-    for (const auto& [name, text] : hostileDocuments ())
+    for (const auto& [name, text] : hostileDocuments())
         folder.getChildFile ("Hostile " + juce::String (n++) + ".vexelpreset")
-            .replaceWithData (text.data (), text.size ());
+            .replaceWithData (text.data(), text.size());
 
     folder.getChildFile ("Large.vexelpreset")
         .replaceWithText ("<SNAPSHOT description=\"" + juce::String::repeatedString ("x", 2 << 20) + "\"/>");
     juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("Zero.vexelpreset"), true);
-    ::mkfifo (folder.getChildFile ("Pipe.vexelpreset").getFullPathName ().toRawUTF8 (), 0600);
-    const auto entity = hostileDocuments ().front ().second;
-    home.getProductFolder ().getChildFile ("Default.vexelpreset").replaceWithData (entity.data (), entity.size ());
+    ::mkfifo (folder.getChildFile ("Pipe.vexelpreset").getFullPathName().toRawUTF8(), 0600);
+    const auto entity = hostileDocuments().front().second;
+    home.getProductFolder().getChildFile ("Default.vexelpreset").replaceWithData (entity.data(), entity.size());
 
-    const auto start = std::chrono::steady_clock::now ();
-    rebuild (); // construction scans the folder and applies the Default file
-    const auto before = allValues ();
+    const auto start = std::chrono::steady_clock::now();
+    rebuild(); // construction scans the folder and applies the Default file
+    const auto before = allValues();
 
-    for (int i = 13; i < presets ().getNumEntries (); ++i)
+    for (int i = 13; i < presets().getNumEntries(); ++i)
     {
-        EXPECT_EQ (presets ().getEntry (i).description, "");
-        presets ().loadPreset (i);
-        EXPECT_EQ (allValues (), before) << presets ().getEntry (i).name;
+        EXPECT_EQ (presets().getEntry (i).description, "");
+        presets().loadPreset (i);
+        EXPECT_EQ (allValues(), before) << presets().getEntry (i).name;
     }
 
-    presets ().rescan ();
-    presets ().loadDefault ();
-    EXPECT_EQ (allValues (), before);
-    EXPECT_GE (presets ().getNumEntries (), 13 + 11);
-    EXPECT_LT (std::chrono::steady_clock::now () - start, std::chrono::seconds (5));
+    presets().rescan();
+    presets().loadDefault();
+    EXPECT_EQ (allValues(), before);
+    EXPECT_GE (presets().getNumEntries(), 13 + 11);
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (5));
 }
 
 TEST_F (StatePersistence, hostThreadSaveAndLoadWhileTheUserEdits)
 {
-    const auto initial = saveState ();
-    std::atomic<bool> stop{ false };
-    std::atomic<int> rounds{ 0 };
+    const auto initial = saveState();
+    std::atomic<bool> stop { false };
+    std::atomic<int> rounds { 0 };
 
     std::thread host (
         [&]
         {
-            while (!stop.load ())
+            while (! stop.load())
             {
                 juce::MemoryBlock block;
-                proc ().getStateInformation (block);
-                proc ().setStateInformation ((++rounds % 3) == 0 ? initial.getData () : block.getData (),
-                                             (int) ((rounds % 3) == 0 ? initial.getSize () : block.getSize ()));
+                proc().getStateInformation (block);
+                proc().setStateInformation ((++rounds % 3) == 0 ? initial.getData() : block.getData(),
+                                            (int) ((rounds % 3) == 0 ? initial.getSize() : block.getSize()));
             }
         });
 
-    const auto until = std::chrono::steady_clock::now () + std::chrono::milliseconds (1500);
-    for (int i = 0; std::chrono::steady_clock::now () < until; ++i)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+    for (int i = 0; std::chrono::steady_clock::now() < until; ++i)
     {
         drag ("depth", (float) (i % 100));
         drag ("mix", (float) ((i * 7) % 100));
-        proc ().getUndoManager ().undo ();
-        proc ().getABCompare ().select (i % 2);
+        proc().getUndoManager().undo();
+        proc().getABCompare().select (i % 2);
         if (i % 5 == 0)
-            presets ().loadPreset (i % 13);
-        proc ().setUiScale (1.0f + (float) (i % 3));
-        juce::MessageManager::getInstance ()->runDispatchLoopUntil (1);
+            presets().loadPreset (i % 13);
+        proc().setUiScale (1.0f + (float) (i % 3));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
     stop = true;
-    host.join ();
-    EXPECT_GT (rounds.load (), 0);
+    host.join();
+    EXPECT_GT (rounds.load(), 0);
 
     // Still a sound state afterwards.
-    const auto block = saveState ();
-    rebuild ();
+    const auto block = saveState();
+    rebuild();
     loadState (block);
-    EXPECT_EQ (saveState ().getSize () > 100, true);
+    EXPECT_EQ (saveState().getSize() > 100, true);
 }

@@ -58,7 +58,7 @@ TEST (Sweep, syncedRateFollowsNoteAndTempoWithSafeFallbacks)
         int note;
         double expectedHz;
     };
-    const Case cases[]{
+    const Case cases[] {
         { true, true, 120.0, 17, 0.5 },           // 1/1 at 120 BPM
         { true, true, 90.0, 11, 1.5 },            // 1/4 at 90 BPM
         { true, true, 140.0, 6, 140.0 / 20.0 },   // 1/8T: a third of a beat

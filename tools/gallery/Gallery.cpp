@@ -325,8 +325,8 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     vexel::forcedSkin() = vexel::Skin::onyx;
-    vexel::Accent accent{ juce::Colour (0xff3dffe0), juce::Colour (0xffb63dff), juce::Colour (0xff00a6a6),
-                          juce::Colour (0xff9fcdc6) };
+    vexel::Accent accent { juce::Colour (0xff3dffe0), juce::Colour (0xffb63dff), juce::Colour (0xff00a6a6),
+                           juce::Colour (0xff9fcdc6) };
     vexel::applySkin (vexel::Skin::onyx, accent);
     vexel::LookAndFeel lnf;
     juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
@@ -338,7 +338,7 @@ int main (int argc, char** argv)
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat png;
-        if (!out.openedOk() || !png.writeImageToStream (image, out))
+        if (! out.openedOk() || ! png.writeImageToStream (image, out))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             ++failures;

@@ -29,8 +29,7 @@ int main (int argc, char** argv)
         for (int i = 0; i < presets.getNumEntries(); ++i)
         {
             const auto& entry = presets.getEntry (i);
-            std::cout << entry.name << "\t" << (entry.isFactory ? "factory" : "user") << "\t" << entry.category
-                      << "\n";
+            std::cout << entry.name << "\t" << (entry.isFactory ? "factory" : "user") << "\t" << entry.category << "\n";
         }
         return 0;
     }
@@ -45,8 +44,8 @@ int main (int argc, char** argv)
         }
 
         for (auto* p : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
-                                                                          && ranged->getParameterID() != "bypass")
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+                ranged != nullptr && ranged->getParameterID() != "bypass")
                 std::cout << ranged->getParameterID() << " " << juce::String (ranged->getValue(), 9) << "\n";
         return 0;
     }

@@ -12,10 +12,9 @@ juce::AudioBuffer<float> makeDemoSignal (double sampleRate, double seconds)
     out.clear();
 
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
-    const double chords[4][3] = { { 220.0, 261.63, 329.63 },
-                                  { 174.61, 220.0, 261.63 },
-                                  { 196.0, 246.94, 293.66 },
-                                  { 164.81, 207.65, 246.94 } };
+    const double chords[4][3] = {
+        { 220.0, 261.63, 329.63 }, { 174.61, 220.0, 261.63 }, { 196.0, 246.94, 293.66 }, { 164.81, 207.65, 246.94 }
+    };
     juce::Random noise (1234);
 
     for (int i = 0; i < numSamples; ++i)

@@ -7,7 +7,8 @@ namespace
 {
 bool runPresetsTool (const juce::StringArray& arguments, juce::String& output, juce::String& error)
 {
-    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("vornic-presets");
+    const auto tool =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("vornic-presets");
     if (! tool.existsAsFile())
     {
         error = "vornic-presets is missing beside the renderer (" + tool.getFullPathName() + ")";

@@ -11,7 +11,7 @@ namespace vornic::render
 struct RenderOptions
 {
     juce::File plugin;
-    juce::File input;          // none: the built-in demo signal
+    juce::File input; // none: the built-in demo signal
     juce::File output;
     double sampleRate = 48000.0; // for the demo; a file renders at its own rate
     bool sampleRateGiven = false;
@@ -20,9 +20,9 @@ struct RenderOptions
     std::optional<double> tailSeconds; // none: the plug-in's own tail, at most 10 s
     juce::StringPairArray settings;    // id -> value text, in the parameter's own units
     juce::StringArray settingOrder;
-    juce::String preset;               // a factory or user preset to load before the settings
+    juce::String preset; // a factory or user preset to load before the settings
     bool listPresets = false;
-    juce::String rowLabel;             // print a one-line table row with this label
+    juce::String rowLabel; // print a one-line table row with this label
     bool quiet = false;
     bool help = false;
 };

@@ -213,8 +213,8 @@ RenderResult render (const RenderOptions& o)
     result.latencySamples = latency;
     result.sampleRate = sampleRate;
     result.peak = rendered.getMagnitude (0, outputLength);
-    result.rms = std::sqrt (0.5f * (std::pow (rendered.getRMSLevel (0, 0, outputLength), 2.0f)
-                                    + std::pow (rendered.getRMSLevel (1, 0, outputLength), 2.0f)));
+    result.rms = std::sqrt (0.5f * (std::pow (rendered.getRMSLevel (0, 0, outputLength), 2.0f) +
+                                    std::pow (rendered.getRMSLevel (1, 0, outputLength), 2.0f)));
     result.realtimeFactor = elapsedSeconds > 0.0 ? (totalLength / sampleRate) / elapsedSeconds : 0.0;
 
     for (int ch = 0; ch < 2; ++ch)
@@ -236,8 +236,7 @@ RenderResult render (const RenderOptions& o)
         }
 
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
         if (writer == nullptr)
         {
             result.error = "cannot create a WAV writer for " + o.output.getFullPathName();
@@ -257,6 +256,5 @@ RenderResult render (const RenderOptions& o)
 
     return result;
 }
-
 
 } // namespace vornic::render

@@ -73,8 +73,8 @@ int main (int argc, char** argv)
             std::cout << "  " << s << "\n";
         std::cout << "wrote " << options.output.getFullPathName() << "\n"
                   << "  latency " << result.latencySamples << " samples (" << juce::String (latencyMs, 2) << " ms)"
-                  << ", peak " << levelText (result.peak) << ", RMS " << levelText (result.rms)
-                  << ", " << juce::String (juce::roundToInt (result.realtimeFactor)) << "x realtime\n";
+                  << ", peak " << levelText (result.peak) << ", RMS " << levelText (result.rms) << ", "
+                  << juce::String (juce::roundToInt (result.realtimeFactor)) << "x realtime\n";
     }
 
     return 0;
