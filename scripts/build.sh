@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 jobs="${VORNIC_JOBS:-$(nproc)}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIC_WERROR=ON

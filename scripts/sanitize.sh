@@ -5,7 +5,6 @@ cd "$(dirname "$0")/.."
 
 kind="${1:-address,undefined}"
 folder="build-${kind//,/-}"
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIC_UNIT_ONLY=ON \
       -DVORNIC_WERROR=ON -DVORNIC_SANITIZE="$kind"
