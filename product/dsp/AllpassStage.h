@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace kestro
 {
 
@@ -13,8 +15,36 @@ public:
     void setSampleRate (double newSampleRate);
 
     /** Recomputes the coefficient; the break frequency is held below 0.49 x the sample rate,
-        where the tangent would blow up. */
-    void setCutoff (float hz);
+        where the tangent would blow up. Real-time safe: the phaser calls it for every stage every
+        few samples. */
+    void setCutoff (float hz) noexcept
+    {
+        cutoffHz = hz;
+        gain = warpedGain (std::min (maxCutoffHz, hz) * radiansPerHz);
+        outFromInput = 2.0f * gain - 1.0f;
+        outFromState = 2.0f * (1.0f - gain);
+        stateFromInput = 2.0f * gain;
+        stateFromState = 1.0f - 2.0f * gain;
+    }
+
+    /** The one-pole gain G = tan (w) / (1 + tan (w)) of the pre-warped frequency w in [0, pi / 2),
+        written as sin (w) / (sin (w) + cos (w)) so that no tangent is needed. Both series run on
+        [0, pi / 4] (the octant above is the mirror, sine and cosine swapped), where they converge
+        fast; G differs from the exact law by less than 2e-7 (-130 dB), like a float tangent. */
+    static float warpedGain (float w) noexcept
+    {
+        constexpr auto halfPi = 1.57079632679489662f;
+        constexpr auto quarterPi = 0.785398163397448310f;
+        const auto upper = w > quarterPi;
+        const auto u = upper ? halfPi - w : w;
+        const auto u2 = u * u;
+        const auto s =
+            u * (1.0f + u2 * (-1.0f / 6.0f + u2 * (1.0f / 120.0f + u2 * (-1.0f / 5040.0f + u2 * (1.0f / 362880.0f)))));
+        const auto c =
+            1.0f + u2 * (-0.5f + u2 * (1.0f / 24.0f +
+                                       u2 * (-1.0f / 720.0f + u2 * (1.0f / 40320.0f + u2 * (-1.0f / 3628800.0f)))));
+        return (upper ? c : s) / (s + c);
+    }
 
     void clear() noexcept { stageState = 0.0f; }
 
@@ -35,7 +65,8 @@ public:
     float getCutoff() const noexcept { return cutoffHz; }
 
 private:
-    double sampleRate = 44100.0;
+    float maxCutoffHz = (float) (0.49 * 44100.0);
+    float radiansPerHz = (float) (3.14159265358979323846 / 44100.0);
     float cutoffHz = 1000.0f;
     float gain = 0.0f;
     float outFromInput = -1.0f, outFromState = 2.0f, stateFromInput = 0.0f, stateFromState = 1.0f;

@@ -128,6 +128,18 @@ TEST (FeedbackLimiter, fastGainStaysBelowMinus120dBOfTheExactLaw)
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
 }
 
+TEST (AllpassStage, warpedGainStaysBelowMinus120dBOfTheTangentLaw)
+{
+    auto worst = 0.0;
+    for (int i = 0; i <= 200000; ++i)
+    {
+        const auto w = (float) (i * (0.49 * 3.14159265358979323846 / 200000.0));
+        const auto t = std::tan ((double) w);
+        worst = std::max (worst, std::abs ((double) AllpassStage::warpedGain (w) - t / (1.0 + t)));
+    }
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
 // The stage runs an expanded form of the trapezoidal all-pass; it must match the textbook order.
 TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
 {
