@@ -4,6 +4,7 @@
 #include "product/dsp/FeedbackLimiter.h"
 #include "product/dsp/ModDelayLine.h"
 #include "product/dsp/ScreenFeed.h"
+#include "product/dsp/ThroughZeroChannel.h"
 #include "product/dsp/VoiceSines.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,34 @@ TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
         worst = std::max (worst, (double) std::abs (stage.process (v) - expected));
     }
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
+// Idle, only the dry line is fed; entering the mode must find the wet line just as current, with
+// no feedback left from an earlier run.
+TEST (ThroughZeroChannel, entersWithCurrentHistoryAfterIdling)
+{
+    const auto input = [] (int i) { return std::sin ((float) i * 0.05f) * 0.5f; };
+    ThroughZeroChannel idled, fed;
+    idled.prepare (48000.0);
+    fed.prepare (48000.0);
+    const auto centre = idled.getCentreDelay();
+
+    for (int i = 0; i < 2000; ++i)
+        fed.process (input (i), 0.9f, 0.0f); // a loud earlier run with feedback
+    for (int i = 0; i < 1000; ++i)
+        idled.pushIdle (input (i));
+    for (int i = 0; i < 1000; ++i)
+        fed.pushIdle (input (i));
+
+    // Read 100 samples ahead of the centre: every wet sample comes from the idle history.
+    for (int i = 1000; i < 1050; ++i)
+    {
+        const auto a = idled.process (input (i), 0.5f, -100.0f);
+        const auto b = fed.process (input (i), 0.5f, -100.0f);
+        EXPECT_FLOAT_EQ (a.dry, input (i - centre)) << i;
+        EXPECT_FLOAT_EQ (a.wet, input (i - centre + 100)) << i;
+        EXPECT_EQ (a.wet, b.wet) << i;
+    }
 }
 
 TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)
