@@ -3,11 +3,20 @@
 namespace kestro
 {
 
+AllpassStage::AllpassStage()
+{
+    // Lanes past the channels stay silent.
+    outFromInput = outFromState = stateFromInput = stateFromState = Lanes::expand (0.0f);
+    for (int c = 0; c < numChannels; ++c)
+        setCutoff (c, cutoffHz[(size_t) c]);
+}
+
 void AllpassStage::setSampleRate (double newSampleRate)
 {
     maxCutoffHz = (float) (0.49 * newSampleRate);
     radiansPerHz = (float) (3.14159265358979323846 / newSampleRate);
-    setCutoff (cutoffHz);
+    for (int c = 0; c < numChannels; ++c)
+        setCutoff (c, cutoffHz[(size_t) c]);
 }
 
 } // namespace kestro

@@ -1,30 +1,41 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
+#include <array>
 
 namespace kestro
 {
 
 /** A first-order all-pass built as twice a trapezoidal one-pole low-pass minus the input; its
-    break frequency can move every few samples without zipper noise or instability. */
+    break frequency can move every few samples without zipper noise or instability.
+
+    It runs both channels side by side, one per SIMD lane with its own break frequency: a phaser
+    chain is a long dependency chain per channel, and the two chains cost about one this way. */
 class AllpassStage
 {
 public:
-    AllpassStage() { setCutoff (cutoffHz); }
+    using Lanes = juce::dsp::SIMDRegister<float>;
+    static constexpr int numChannels = 2;
+
+    AllpassStage();
 
     void setSampleRate (double newSampleRate);
 
-    /** Recomputes the coefficient; the break frequency is held below 0.49 x the sample rate,
-        where the tangent would blow up. Real-time safe: the phaser calls it for every stage every
-        few samples. */
-    void setCutoff (float hz) noexcept
+    /** Recomputes the channel's coefficients; the break frequency is held below 0.49 x the sample
+        rate, where the tangent would blow up. Real-time safe: the phaser calls it for every stage
+        every few samples. */
+    void setCutoff (int channel, float hz) noexcept
     {
-        cutoffHz = hz;
-        gain = warpedGain (std::min (maxCutoffHz, hz) * radiansPerHz);
-        outFromInput = 2.0f * gain - 1.0f;
-        outFromState = 2.0f * (1.0f - gain);
-        stateFromInput = 2.0f * gain;
-        stateFromState = 1.0f - 2.0f * gain;
+        const auto lane = (size_t) channel;
+        cutoffHz[lane] = hz;
+        const auto g = warpedGain (std::min (maxCutoffHz, hz) * radiansPerHz);
+        gain[lane] = g;
+        outFromInput.set (lane, 2.0f * g - 1.0f);
+        outFromState.set (lane, 2.0f * (1.0f - g));
+        stateFromInput.set (lane, 2.0f * g);
+        stateFromState.set (lane, 1.0f - 2.0f * g);
     }
 
     /** The one-pole gain G = tan (w) / (1 + tan (w)) of the pre-warped frequency w in [0, pi / 2),
@@ -46,31 +57,29 @@ public:
         return (upper ? c : s) / (s + c);
     }
 
-    void clear() noexcept { stageState = 0.0f; }
+    void clear() noexcept { stageState = Lanes::expand (0.0f); }
 
     /** The trapezoidal form t = (v - s) G, lp = t + s, s' = lp + t, out = 2 lp - v, expanded so
         that the output and the new state each take one multiply-add from the input: the chain of
         twelve stages is latency bound, and this halves its critical path. Results differ from the
-        textbook order by rounding only (far below -120 dB). */
-    float process (float v) noexcept
+        textbook order by rounding only (far below -120 dB). Lane c carries channel c; lanes past
+        the channels carry nothing of interest. */
+    Lanes process (Lanes v) noexcept
     {
         const auto out = outFromInput * v + outFromState * stageState;
         stageState = stateFromInput * v + stateFromState * stageState;
         return out;
     }
 
-    float getGain() const noexcept { return gain; }
-    float getState() const noexcept { return stageState; }
-
-    float getCutoff() const noexcept { return cutoffHz; }
+    float getGain (int channel) const noexcept { return gain[(size_t) channel]; }
 
 private:
+    Lanes outFromInput, outFromState, stateFromInput, stateFromState;
+    Lanes stageState = Lanes::expand (0.0f);
     float maxCutoffHz = (float) (0.49 * 44100.0);
     float radiansPerHz = (float) (3.14159265358979323846 / 44100.0);
-    float cutoffHz = 1000.0f;
-    float gain = 0.0f;
-    float outFromInput = -1.0f, outFromState = 2.0f, stateFromInput = 0.0f, stateFromState = 1.0f;
-    float stageState = 0.0f;
+    std::array<float, numChannels> cutoffHz { 1000.0f, 1000.0f };
+    std::array<float, numChannels> gain {};
 };
 
 } // namespace kestro

@@ -59,12 +59,11 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
     for (auto& line : mainLine)
         line.setMinimumLength ((int) std::ceil (0.052 * newSampleRate) + 3);
 
-    for (auto& channelStages : stage)
-        for (auto& s : channelStages)
-        {
-            s.setSampleRate (newSampleRate);
-            s.clear();
-        }
+    for (auto& s : stage)
+    {
+        s.setSampleRate (newSampleRate);
+        s.clear();
+    }
 
     feedbackRamp.reset (newSampleRate, 0.05);
 
@@ -113,9 +112,8 @@ void KestroEngine::clearFeedback() noexcept
 
 void KestroEngine::clearStages() noexcept
 {
-    for (auto& channelStages : stage)
-        for (auto& s : channelStages)
-            s.clear();
+    for (auto& s : stage)
+        s.clear();
 }
 
 void KestroEngine::reset() noexcept
@@ -424,7 +422,6 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
         {
             line.push (xf);
 
-            auto& chain = stage[(size_t) k];
             const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
             if (update || publish)
             {
@@ -433,14 +430,16 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
                 sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
                 if (update)
                     for (int l = 0; l < activeStages; ++l)
-                        chain[(size_t) l].setCutoff (sweepHz * stageSpread[(size_t) l]);
+                        stage[(size_t) l].setCutoff (k, sweepHz * stageSpread[(size_t) l]);
                 if (publish)
                     lanes[0] = sweepHz;
             }
 
-            auto v = c.feedback[(size_t) j] * fbSample + xf;
+            auto chain = AllpassStage::Lanes::expand (0.0f);
+            chain.set ((size_t) k, c.feedback[(size_t) j] * fbSample + xf);
             for (int l = 0; l < activeStages; ++l)
-                v = chain[(size_t) l].process (v);
+                chain = stage[(size_t) l].process (chain);
+            const auto v = chain.get ((size_t) k);
 
             fbSample = limiter.process (v);
             output[j] = (v * c.wetGain[(size_t) j] + x * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
@@ -488,7 +487,7 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
                 sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
                 if (update)
                     for (int l = 0; l < activeStages; ++l)
-                        stage[k][(size_t) l].setCutoff (sweepHz * stageSpread[(size_t) l]);
+                        stage[(size_t) l].setCutoff ((int) k, sweepHz * stageSpread[(size_t) l]);
                 if (publish)
                     publishedLanes[(size_t) nextPublish][k * ScreenFrame::lanesPerChannel] = sweepHz;
             }
@@ -497,16 +496,13 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
         if (publish)
             ++nextPublish;
 
-        // Both chains side by side: each is a long dependency chain, together they overlap.
-        auto vL = v[0];
-        auto vR = v[1];
+        auto chain = AllpassStage::Lanes::expand (0.0f);
+        chain.set (0, v[0]);
+        chain.set (1, v[1]);
         for (size_t l = 0; l < (size_t) activeStages; ++l)
-        {
-            vL = stage[0][l].process (vL);
-            vR = stage[1][l].process (vR);
-        }
-        v[0] = vL;
-        v[1] = vR;
+            chain = stage[l].process (chain);
+        v[0] = chain.get (0);
+        v[1] = chain.get (1);
 
         for (size_t k = 0; k < 2; ++k)
         {
