@@ -5,8 +5,6 @@ namespace kestro
 
 AllpassStage::AllpassStage()
 {
-    // Lanes past the channels stay silent.
-    outFromInput = outFromState = stateFromInput = stateFromState = Lanes::expand (0.0f);
     for (int c = 0; c < numChannels; ++c)
         setCutoff (c, cutoffHz[(size_t) c]);
 }

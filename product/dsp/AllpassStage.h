@@ -32,10 +32,10 @@ public:
         cutoffHz[lane] = hz;
         const auto g = warpedGain (std::min (maxCutoffHz, hz) * radiansPerHz);
         gain[lane] = g;
-        outFromInput.set (lane, 2.0f * g - 1.0f);
-        outFromState.set (lane, 2.0f * (1.0f - g));
-        stateFromInput.set (lane, 2.0f * g);
-        stateFromState.set (lane, 1.0f - 2.0f * g);
+        outFromInput[lane] = 2.0f * g - 1.0f;
+        outFromState[lane] = 2.0f * (1.0f - g);
+        stateFromInput[lane] = 2.0f * g;
+        stateFromState[lane] = 1.0f - 2.0f * g;
     }
 
     /** The one-pole gain G = tan (w) / (1 + tan (w)) of the pre-warped frequency w in [0, pi / 2),
@@ -57,7 +57,7 @@ public:
         return (upper ? c : s) / (s + c);
     }
 
-    void clear() noexcept { stageState = Lanes::expand (0.0f); }
+    void clear() noexcept { stageState.fill (0.0f); }
 
     /** The trapezoidal form t = (v - s) G, lp = t + s, s' = lp + t, out = 2 lp - v, expanded so
         that the output and the new state each take one multiply-add from the input: the chain of
@@ -66,16 +66,20 @@ public:
         the channels carry nothing of interest. */
     Lanes process (Lanes v) noexcept
     {
-        const auto out = outFromInput * v + outFromState * stageState;
-        stageState = stateFromInput * v + stateFromState * stageState;
+        const auto s = Lanes::fromRawArray (stageState.data());
+        const auto out = Lanes::fromRawArray (outFromInput.data()) * v + Lanes::fromRawArray (outFromState.data()) * s;
+        (Lanes::fromRawArray (stateFromInput.data()) * v + Lanes::fromRawArray (stateFromState.data()) * s)
+            .copyToRawArray (stageState.data());
         return out;
     }
 
     float getGain (int channel) const noexcept { return gain[(size_t) channel]; }
 
 private:
-    Lanes outFromInput, outFromState, stateFromInput, stateFromState;
-    Lanes stageState = Lanes::expand (0.0f);
+    // Plain aligned arrays rather than registers: setting one lane is then a single store.
+    using LaneArray = std::array<float, Lanes::SIMDNumElements>;
+    alignas (Lanes::SIMDRegisterSize) LaneArray outFromInput {}, outFromState {}, stateFromInput {}, stateFromState {};
+    alignas (Lanes::SIMDRegisterSize) LaneArray stageState {};
     float maxCutoffHz = (float) (0.49 * 44100.0);
     float radiansPerHz = (float) (3.14159265358979323846 / 44100.0);
     std::array<float, numChannels> cutoffHz { 1000.0f, 1000.0f };
