@@ -51,8 +51,7 @@ void KWeightingFilter::prepare (double sampleRate) noexcept
 
 void KWeightingFilter::reset() noexcept
 {
-    for (int ch = 0; ch < maximumChannels; ++ch)
-        shelfState[ch] = highPassState[ch] = {};
+    shelfState = highPassState = {};
 }
 
 } // namespace vexel
