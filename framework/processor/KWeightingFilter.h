@@ -30,7 +30,7 @@ public:
     using Lanes = juce::dsp::SIMDRegister<double>;
     static_assert (Lanes::SIMDNumElements == maximumChannels);
 
-    Lanes process (Lanes x) noexcept { return run (highPass, highPassState, run (shelf, shelfState, x)); }
+    Lanes process (Lanes x) noexcept { return run (highPassLanes, highPassState, run (shelfLanes, shelfState, x)); }
 
     const Coefficients& getShelf() const noexcept { return shelf; }
     const Coefficients& getHighPass() const noexcept { return highPass; }
@@ -41,7 +41,15 @@ private:
         Lanes z1 = Lanes::expand (0.0), z2 = Lanes::expand (0.0);
     };
 
-    static Lanes run (const Coefficients& c, State& s, Lanes x) noexcept
+    // The coefficients broadcast to every lane once in prepare, not per sample.
+    struct LaneCoefficients
+    {
+        Lanes b0, b1, b2, a1, a2;
+    };
+
+    static LaneCoefficients broadcast (const Coefficients& c) noexcept;
+
+    static Lanes run (const LaneCoefficients& c, State& s, Lanes x) noexcept
     {
         const auto y = x * c.b0 + s.z1;
         s.z1 = x * c.b1 - y * c.a1 + s.z2;
@@ -50,6 +58,7 @@ private:
     }
 
     Coefficients shelf, highPass;
+    LaneCoefficients shelfLanes, highPassLanes;
     State shelfState, highPassState;
 };
 
