@@ -281,22 +281,30 @@ void KestroEngine::computeControls (int n) noexcept
 
     mixSmoother.fill (c.mix.data(), n);
     phaserLawSmoother.fill (c.law.data(), n);
-    for (int j = 0; j < n; ++j)
+    if (mixSmoother.isSettled() && phaserLawSmoother.isSettled() && c.mix[0] == lastMix && c.law[0] == lastLaw)
     {
-        const auto mix = c.mix[(size_t) j];
-        const auto law = c.law[(size_t) j];
-        if (mix != lastMix || law != lastLaw)
+        std::fill_n (c.dryGain.data(), n, dryGainBase);
+        std::fill_n (c.wetGain.data(), n, wetGainBase);
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
         {
-            // Equal power for the delay modes, linear for the Phaser (full-depth notches).
-            lastMix = mix;
-            lastLaw = law;
-            const auto cosine = std::cos (mix * halfPi);
-            const auto sine = std::sin (mix * halfPi);
-            dryGainBase = cosine + law * ((1.0f - mix) - cosine);
-            wetGainBase = sine + law * (mix - sine);
+            const auto mix = c.mix[(size_t) j];
+            const auto law = c.law[(size_t) j];
+            if (mix != lastMix || law != lastLaw)
+            {
+                // Equal power for the delay modes, linear for the Phaser (full-depth notches).
+                lastMix = mix;
+                lastLaw = law;
+                const auto cosine = std::cos (mix * halfPi);
+                const auto sine = std::sin (mix * halfPi);
+                dryGainBase = cosine + law * ((1.0f - mix) - cosine);
+                wetGainBase = sine + law * (mix - sine);
+            }
+            c.dryGain[(size_t) j] = dryGainBase;
+            c.wetGain[(size_t) j] = wetGainBase;
         }
-        c.dryGain[(size_t) j] = dryGainBase;
-        c.wetGain[(size_t) j] = wetGainBase;
     }
 
     depthSmoother.fill (c.depth.data(), n);
@@ -320,13 +328,16 @@ void KestroEngine::computeControls (int n) noexcept
                 gains[j] = smoothstep (fade);
             }
     };
+    // A finished fade-in gains exactly 1 over the whole chunk: nothing to apply.
+    const auto switchFadedIn = switchFade == 1.0f && ! switchFadeDown;
     runFade (switchFade, switchStep, switchFadeDown, c.switchGain.data());
     runFade (latencyFade, latencyStep, latencyFadeDown, c.latencyGain.data());
-    for (int j = 0; j < n; ++j)
-    {
-        c.wetGain[(size_t) j] *= c.switchGain[(size_t) j];
-        c.feedback[(size_t) j] *= c.switchGain[(size_t) j];
-    }
+    if (! switchFadedIn)
+        for (int j = 0; j < n; ++j)
+        {
+            c.wetGain[(size_t) j] *= c.switchGain[(size_t) j];
+            c.feedback[(size_t) j] *= c.switchGain[(size_t) j];
+        }
 
     spreadSmoother.fill (c.spread.data(), n);
     driftSmoother.fill (c.driftAmount.data(), n);
