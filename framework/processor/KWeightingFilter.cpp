@@ -46,13 +46,20 @@ void KWeightingFilter::prepare (double sampleRate) noexcept
         highPass.a2 = (1.0 - k / highPassQ + k * k) / a0;
     }
 
+    shelfLanes = broadcast (shelf);
+    highPassLanes = broadcast (highPass);
     reset();
+}
+
+KWeightingFilter::LaneCoefficients KWeightingFilter::broadcast (const Coefficients& c) noexcept
+{
+    return { Lanes::expand (c.b0), Lanes::expand (c.b1), Lanes::expand (c.b2), Lanes::expand (c.a1),
+             Lanes::expand (c.a2) };
 }
 
 void KWeightingFilter::reset() noexcept
 {
-    for (int ch = 0; ch < maximumChannels; ++ch)
-        shelfState[ch] = highPassState[ch] = {};
+    shelfState = highPassState = {};
 }
 
 } // namespace vexel

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
+
 namespace vexel
 {
 
 /** The K-weighting pre-filter of loudness measurement: a high shelf (the head's acoustic effect)
     followed by a high-pass (the low-frequency roll-off), two biquads in transposed direct form II.
     Coefficients are derived for the actual sample rate from the analogue prototypes, so 44.1, 88.2
-    or 96 kHz weigh exactly like the tabulated 48 kHz filter. Double precision, two channels. */
+    or 96 kHz weigh exactly like the tabulated 48 kHz filter. Double precision, two channels side by
+    side in one SIMD register (the same arithmetic per channel, half the instructions). */
 class KWeightingFilter
 {
 public:
@@ -23,11 +26,11 @@ public:
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;
 
-    /** channel < maximumChannels. */
-    double process (int channel, double x) noexcept
-    {
-        return run (highPass, highPassState[channel], run (shelf, shelfState[channel], x));
-    }
+    /** Lane c of the register carries channel c. */
+    using Lanes = juce::dsp::SIMDRegister<double>;
+    static_assert (Lanes::SIMDNumElements == maximumChannels);
+
+    Lanes process (Lanes x) noexcept { return run (highPassLanes, highPassState, run (shelfLanes, shelfState, x)); }
 
     const Coefficients& getShelf() const noexcept { return shelf; }
     const Coefficients& getHighPass() const noexcept { return highPass; }
@@ -35,19 +38,28 @@ public:
 private:
     struct State
     {
-        double z1 = 0.0, z2 = 0.0;
+        Lanes z1 = Lanes::expand (0.0), z2 = Lanes::expand (0.0);
     };
 
-    static double run (const Coefficients& c, State& s, double x) noexcept
+    // The coefficients broadcast to every lane once in prepare, not per sample.
+    struct LaneCoefficients
     {
-        const auto y = c.b0 * x + s.z1;
-        s.z1 = c.b1 * x - c.a1 * y + s.z2;
-        s.z2 = c.b2 * x - c.a2 * y;
+        Lanes b0, b1, b2, a1, a2;
+    };
+
+    static LaneCoefficients broadcast (const Coefficients& c) noexcept;
+
+    static Lanes run (const LaneCoefficients& c, State& s, Lanes x) noexcept
+    {
+        const auto y = x * c.b0 + s.z1;
+        s.z1 = x * c.b1 - y * c.a1 + s.z2;
+        s.z2 = x * c.b2 - y * c.a2;
         return y;
     }
 
     Coefficients shelf, highPass;
-    State shelfState[maximumChannels], highPassState[maximumChannels];
+    LaneCoefficients shelfLanes, highPassLanes;
+    State shelfState, highPassState;
 };
 
 } // namespace vexel

@@ -73,12 +73,22 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
     {
         if (measuring)
         {
+            // Both channels at once, one per lane; the sums add them in channel order as before.
+            alignas (KWeightingFilter::Lanes::SIMDRegisterSize) double inLanes[KWeightingFilter::maximumChannels] {};
+            alignas (KWeightingFilter::Lanes::SIMDRegisterSize) double outLanes[KWeightingFilter::maximumChannels] {};
             for (int ch = 0; ch < measured; ++ch)
             {
-                const auto a = dryFilter.process (ch, in[ch][i]);
-                const auto b = processedFilter.process (ch, out[ch][i]);
-                blockSumIn += a * a;
-                blockSumOut += b * b;
+                inLanes[ch] = in[ch][i];
+                outLanes[ch] = out[ch][i];
+            }
+
+            dryFilter.process (KWeightingFilter::Lanes::fromRawArray (inLanes)).copyToRawArray (inLanes);
+            processedFilter.process (KWeightingFilter::Lanes::fromRawArray (outLanes)).copyToRawArray (outLanes);
+
+            for (int ch = 0; ch < measured; ++ch)
+            {
+                blockSumIn += inLanes[ch] * inLanes[ch];
+                blockSumOut += outLanes[ch] * outLanes[ch];
             }
 
             if (++blockCount >= blockLength)

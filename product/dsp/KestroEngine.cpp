@@ -59,12 +59,11 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
     for (auto& line : mainLine)
         line.setMinimumLength ((int) std::ceil (0.052 * newSampleRate) + 3);
 
-    for (auto& channelStages : stage)
-        for (auto& s : channelStages)
-        {
-            s.setSampleRate (newSampleRate);
-            s.clear();
-        }
+    for (auto& s : stage)
+    {
+        s.setSampleRate (newSampleRate);
+        s.clear();
+    }
 
     feedbackRamp.reset (newSampleRate, 0.05);
 
@@ -113,9 +112,8 @@ void KestroEngine::clearFeedback() noexcept
 
 void KestroEngine::clearStages() noexcept
 {
-    for (auto& channelStages : stage)
-        for (auto& s : channelStages)
-            s.clear();
+    for (auto& s : stage)
+        s.clear();
 }
 
 void KestroEngine::reset() noexcept
@@ -283,22 +281,30 @@ void KestroEngine::computeControls (int n) noexcept
 
     mixSmoother.fill (c.mix.data(), n);
     phaserLawSmoother.fill (c.law.data(), n);
-    for (int j = 0; j < n; ++j)
+    if (mixSmoother.isSettled() && phaserLawSmoother.isSettled() && c.mix[0] == lastMix && c.law[0] == lastLaw)
     {
-        const auto mix = c.mix[(size_t) j];
-        const auto law = c.law[(size_t) j];
-        if (mix != lastMix || law != lastLaw)
+        std::fill_n (c.dryGain.data(), n, dryGainBase);
+        std::fill_n (c.wetGain.data(), n, wetGainBase);
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
         {
-            // Equal power for the delay modes, linear for the Phaser (full-depth notches).
-            lastMix = mix;
-            lastLaw = law;
-            const auto cosine = std::cos (mix * halfPi);
-            const auto sine = std::sin (mix * halfPi);
-            dryGainBase = cosine + law * ((1.0f - mix) - cosine);
-            wetGainBase = sine + law * (mix - sine);
+            const auto mix = c.mix[(size_t) j];
+            const auto law = c.law[(size_t) j];
+            if (mix != lastMix || law != lastLaw)
+            {
+                // Equal power for the delay modes, linear for the Phaser (full-depth notches).
+                lastMix = mix;
+                lastLaw = law;
+                const auto cosine = std::cos (mix * halfPi);
+                const auto sine = std::sin (mix * halfPi);
+                dryGainBase = cosine + law * ((1.0f - mix) - cosine);
+                wetGainBase = sine + law * (mix - sine);
+            }
+            c.dryGain[(size_t) j] = dryGainBase;
+            c.wetGain[(size_t) j] = wetGainBase;
         }
-        c.dryGain[(size_t) j] = dryGainBase;
-        c.wetGain[(size_t) j] = wetGainBase;
     }
 
     depthSmoother.fill (c.depth.data(), n);
@@ -322,13 +328,16 @@ void KestroEngine::computeControls (int n) noexcept
                 gains[j] = smoothstep (fade);
             }
     };
+    // A finished fade-in gains exactly 1 over the whole chunk: nothing to apply.
+    const auto switchFadedIn = switchFade == 1.0f && ! switchFadeDown;
     runFade (switchFade, switchStep, switchFadeDown, c.switchGain.data());
     runFade (latencyFade, latencyStep, latencyFadeDown, c.latencyGain.data());
-    for (int j = 0; j < n; ++j)
-    {
-        c.wetGain[(size_t) j] *= c.switchGain[(size_t) j];
-        c.feedback[(size_t) j] *= c.switchGain[(size_t) j];
-    }
+    if (! switchFadedIn)
+        for (int j = 0; j < n; ++j)
+        {
+            c.wetGain[(size_t) j] *= c.switchGain[(size_t) j];
+            c.feedback[(size_t) j] *= c.switchGain[(size_t) j];
+        }
 
     spreadSmoother.fill (c.spread.data(), n);
     driftSmoother.fill (c.driftAmount.data(), n);
@@ -424,7 +433,6 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
         {
             line.push (xf);
 
-            auto& chain = stage[(size_t) k];
             const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
             if (update || publish)
             {
@@ -433,14 +441,16 @@ void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input,
                 sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
                 if (update)
                     for (int l = 0; l < activeStages; ++l)
-                        chain[(size_t) l].setCutoff (sweepHz * stageSpread[(size_t) l]);
+                        stage[(size_t) l].setCutoff (k, sweepHz * stageSpread[(size_t) l]);
                 if (publish)
                     lanes[0] = sweepHz;
             }
 
-            auto v = c.feedback[(size_t) j] * fbSample + xf;
+            auto chain = AllpassStage::Lanes::expand (0.0f);
+            chain.set ((size_t) k, c.feedback[(size_t) j] * fbSample + xf);
             for (int l = 0; l < activeStages; ++l)
-                v = chain[(size_t) l].process (v);
+                chain = stage[(size_t) l].process (chain);
+            const auto v = chain.get ((size_t) k);
 
             fbSample = limiter.process (v);
             output[j] = (v * c.wetGain[(size_t) j] + x * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
@@ -488,7 +498,7 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
                 sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
                 if (update)
                     for (int l = 0; l < activeStages; ++l)
-                        stage[k][(size_t) l].setCutoff (sweepHz * stageSpread[(size_t) l]);
+                        stage[(size_t) l].setCutoff ((int) k, sweepHz * stageSpread[(size_t) l]);
                 if (publish)
                     publishedLanes[(size_t) nextPublish][k * ScreenFrame::lanesPerChannel] = sweepHz;
             }
@@ -497,16 +507,13 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
         if (publish)
             ++nextPublish;
 
-        // Both chains side by side: each is a long dependency chain, together they overlap.
-        auto vL = v[0];
-        auto vR = v[1];
+        auto chain = AllpassStage::Lanes::expand (0.0f);
+        chain.set (0, v[0]);
+        chain.set (1, v[1]);
         for (size_t l = 0; l < (size_t) activeStages; ++l)
-        {
-            vL = stage[0][l].process (vL);
-            vR = stage[1][l].process (vR);
-        }
-        v[0] = vL;
-        v[1] = vR;
+            chain = stage[l].process (chain);
+        v[0] = chain.get (0);
+        v[1] = chain.get (1);
 
         for (size_t k = 0; k < 2; ++k)
         {

@@ -135,7 +135,7 @@ private:
     std::array<float, 2> feedbackSample {};
     std::array<FeedbackLimiter, 2> mainLimiter;
     std::array<ThroughZeroChannel, 2> throughZero;
-    std::array<std::array<AllpassStage, maxStages>, 2> stage;
+    std::array<AllpassStage, maxStages> stage; // both channels, one per lane
     std::array<float, maxStages> stageSpread {};
     VoiceSines voiceSines;
 

@@ -21,4 +21,13 @@ void ModDelayLine::clear() noexcept
     writeIndex = 0;
 }
 
+void ModDelayLine::copyFrom (const ModDelayLine& other) noexcept
+{
+    if (other.size != size)
+        return;
+
+    std::copy (other.buffer.begin(), other.buffer.end(), buffer.begin());
+    writeIndex = other.writeIndex;
+}
+
 } // namespace kestro

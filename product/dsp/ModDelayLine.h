@@ -19,6 +19,9 @@ public:
 
     void clear() noexcept;
 
+    /** Takes over the history of a line of the same length (real-time safe, no allocation). */
+    void copyFrom (const ModDelayLine& other) noexcept;
+
     int getSize() const noexcept { return size; }
 
     void push (float x) noexcept

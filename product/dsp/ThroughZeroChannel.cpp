@@ -14,6 +14,7 @@ void ThroughZeroChannel::prepare (double sampleRate)
     wetLine.setMinimumLength (minimumLength);
     limiter.prepare (sampleRate);
     feedbackSample = 0.0f;
+    idle = false;
 }
 
 void ThroughZeroChannel::clear() noexcept
@@ -22,6 +23,15 @@ void ThroughZeroChannel::clear() noexcept
     wetLine.clear();
     limiter.clear();
     feedbackSample = 0.0f;
+    idle = false;
+}
+
+void ThroughZeroChannel::leaveIdle() noexcept
+{
+    wetLine.copyFrom (dryLine);
+    limiter.clear();
+    feedbackSample = 0.0f;
+    idle = false;
 }
 
 } // namespace kestro

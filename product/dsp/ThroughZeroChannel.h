@@ -9,8 +9,9 @@ namespace kestro
 /** One channel of the Through-Zero flanger: a dry line read at a fixed 8 ms and a wet line swept
     around it, so the swept copy passes through the dry signal's timing and cancels it there.
 
-    Outside Through-Zero both lines are still fed (pushIdle) so that entering the mode finds current
-    history and no stale feedback. */
+    Outside Through-Zero the input is still fed (pushIdle) so that entering the mode finds current
+    history and no stale feedback. Idle, both lines would receive the same samples, so only the dry
+    line is fed and the wet line catches up from it in one copy when the mode starts. */
 class ThroughZeroChannel
 {
 public:
@@ -23,9 +24,7 @@ public:
     void pushIdle (float x) noexcept
     {
         dryLine.push (x);
-        wetLine.push (x);
-        feedbackSample = 0.0f;
-        limiter.clear();
+        idle = true;
     }
 
     struct Output
@@ -37,6 +36,8 @@ public:
     /** x is the faded input, fb the feedback amount, offsetSamples the swing around the centre. */
     Output process (float x, float fb, float offsetSamples) noexcept
     {
+        if (idle)
+            leaveIdle();
         dryLine.push (x);
         wetLine.push (x + fb * feedbackSample);
         const Output out { dryLine.readWhole (centreDelay), wetLine.read (offsetSamples + (float) centreDelay) };
@@ -45,10 +46,13 @@ public:
     }
 
 private:
+    void leaveIdle() noexcept;
+
     ModDelayLine dryLine, wetLine;
     FeedbackLimiter limiter;
     float feedbackSample = 0.0f;
     int centreDelay = 353;
+    bool idle = false;
 };
 
 } // namespace kestro

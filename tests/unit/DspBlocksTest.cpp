@@ -4,6 +4,7 @@
 #include "product/dsp/FeedbackLimiter.h"
 #include "product/dsp/ModDelayLine.h"
 #include "product/dsp/ScreenFeed.h"
+#include "product/dsp/ThroughZeroChannel.h"
 #include "product/dsp/VoiceSines.h"
 
 #include <gtest/gtest.h>
@@ -128,27 +129,79 @@ TEST (FeedbackLimiter, fastGainStaysBelowMinus120dBOfTheExactLaw)
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
 }
 
+TEST (AllpassStage, warpedGainStaysBelowMinus120dBOfTheTangentLaw)
+{
+    auto worst = 0.0;
+    for (int i = 0; i <= 200000; ++i)
+    {
+        const auto w = (float) (i * (0.49 * 3.14159265358979323846 / 200000.0));
+        const auto t = std::tan ((double) w);
+        worst = std::max (worst, std::abs ((double) AllpassStage::warpedGain (w) - t / (1.0 + t)));
+    }
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
 // The stage runs an expanded form of the trapezoidal all-pass; it must match the textbook order.
+// Each channel runs in its own lane with its own break frequency.
 TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
 {
     AllpassStage stage;
     stage.setSampleRate (48000.0);
-    auto referenceState = 0.0f;
+    float referenceState[2] {};
     auto worst = 0.0;
     for (int i = 0; i < 96000; ++i)
     {
-        if (i % 8 == 0) // sweeping from 20 Hz to 0.49 x the rate and beyond, as the phaser does
-            stage.setCutoff (20.0f * std::pow (1300.0f, 0.5f + 0.5f * std::sin ((float) i * 1.0e-4f)));
-        const auto v = std::sin ((float) i * 0.37f) * 0.9f + std::sin ((float) i * 0.011f) * 0.1f;
+        auto lanes = AllpassStage::Lanes::expand (0.0f);
+        float v[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            // Sweeping from 20 Hz to 0.49 x the rate and beyond, as the phaser does.
+            if (i % 8 == 0)
+                stage.setCutoff (c, 20.0f *
+                                        std::pow (1300.0f, 0.5f + 0.5f * std::sin ((float) (i + 30000 * c) * 1.0e-4f)));
+            v[c] = std::sin ((float) i * (0.37f + 0.1f * (float) c)) * 0.9f + std::sin ((float) i * 0.011f) * 0.1f;
+            lanes.set ((size_t) c, v[c]);
+        }
 
-        const auto t = (v - referenceState) * stage.getGain();
-        const auto lp = t + referenceState;
-        referenceState = lp + t;
-        const auto expected = 2.0f * lp - v;
-
-        worst = std::max (worst, (double) std::abs (stage.process (v) - expected));
+        lanes = stage.process (lanes);
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto t = (v[c] - referenceState[c]) * stage.getGain (c);
+            const auto lp = t + referenceState[c];
+            referenceState[c] = lp + t;
+            const auto expected = 2.0f * lp - v[c];
+            worst = std::max (worst, (double) std::abs (lanes.get ((size_t) c) - expected));
+        }
     }
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
+// Idle, only the dry line is fed; entering the mode must find the wet line just as current, with
+// no feedback left from an earlier run.
+TEST (ThroughZeroChannel, entersWithCurrentHistoryAfterIdling)
+{
+    const auto input = [] (int i) { return std::sin ((float) i * 0.05f) * 0.5f; };
+    ThroughZeroChannel idled, fed;
+    idled.prepare (48000.0);
+    fed.prepare (48000.0);
+    const auto centre = idled.getCentreDelay();
+
+    for (int i = 0; i < 2000; ++i)
+        fed.process (input (i), 0.9f, 0.0f); // a loud earlier run with feedback
+    for (int i = 0; i < 1000; ++i)
+        idled.pushIdle (input (i));
+    for (int i = 0; i < 1000; ++i)
+        fed.pushIdle (input (i));
+
+    // Read 100 samples ahead of the centre: every wet sample comes from the idle history.
+    for (int i = 1000; i < 1050; ++i)
+    {
+        const auto a = idled.process (input (i), 0.5f, -100.0f);
+        const auto b = fed.process (input (i), 0.5f, -100.0f);
+        EXPECT_FLOAT_EQ (a.dry, input (i - centre)) << i;
+        EXPECT_FLOAT_EQ (a.wet, input (i - centre + 100)) << i;
+        EXPECT_EQ (a.wet, b.wet) << i;
+    }
 }
 
 TEST (DriftGenerator, repeatsAfterResetAndStaysInRange)

@@ -51,7 +51,7 @@ TEST_P (KWeightingAtRate, fullScale997HzSineReadsMinus3Point01)
     for (int i = 0; i < settle + length; ++i)
     {
         const auto x = std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * i / rate);
-        const auto y = filter.process (0, x);
+        const auto y = filter.process (KWeightingFilter::Lanes::expand (x)).get (0);
         if (i >= settle)
             sum += y * y;
     }
