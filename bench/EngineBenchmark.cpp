@@ -218,18 +218,24 @@ private:
     bool pastLoudPart = false;
 };
 
+/** Brings a subject to the state that is measured: past the start-up fades, or rung out after
+    loud feedback for the silence cases. */
+void warmUp (Subject& subject, Feeder& feeder, Input input)
+{
+    if (input == Input::silenceAfterLoud)
+        feeder.excite (subject);
+    else
+        for (int i = 0; i < 50; ++i)
+            subject.process (feeder.next());
+}
+
 void runCase (benchmark::State& state, const Case& c)
 {
     const auto blockSize = (int) state.range (0);
     auto subject = c.make();
     subject->prepare (blockSize);
     Feeder feeder (blockSize, c.input);
-
-    if (c.input == Input::silenceAfterLoud)
-        feeder.excite (*subject);
-    else
-        for (int i = 0; i < 50; ++i) // past the start-up fades
-            subject->process (feeder.next());
+    warmUp (*subject, feeder, c.input);
 
     for (auto _ : state)
     {
@@ -322,11 +328,7 @@ int countInstructions (const std::string& selection)
             auto subject = c.make();
             subject->prepare (blockSize);
             Feeder feeder (blockSize, c.input);
-            if (c.input == Input::silenceAfterLoud)
-                feeder.excite (*subject);
-            else
-                for (int i = 0; i < 50; ++i)
-                    subject->process (feeder.next());
+            warmUp (*subject, feeder, c.input);
 
             CALLGRIND_ZERO_STATS;
             CALLGRIND_START_INSTRUMENTATION;
