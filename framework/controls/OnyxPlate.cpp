@@ -404,9 +404,14 @@ void boxBlurColumns (const juce::Image::BitmapData& bits, int half, std::vector<
 void drawSoftShadow (juce::Image& target, const juce::AffineTransform& toPixels, const juce::Path& designPath,
                      juce::Colour colour, int radius, juce::Point<float> designOffset)
 {
-    const auto maskScale = std::sqrt (std::abs (toPixels.getDeterminant()));
+    // A shadow this soft has no detail finer than a design pixel: it is blurred at about one mask
+    // pixel per design pixel and scaled up when drawn, which keeps large render scales cheap.
+    const auto pixelScale = std::sqrt (std::abs (toPixels.getDeterminant()));
+    const auto factor = juce::jmax (1.0f, std::floor (pixelScale));
+    const auto maskScale = pixelScale / factor;
+
     auto path = designPath;
-    path.applyTransform (toPixels);
+    path.applyTransform (toPixels.scaled (1.0f / factor));
     const auto offset = (designOffset * maskScale).roundToInt();
     const auto spread = (float) radius * maskScale;
 
@@ -436,28 +441,11 @@ void drawSoftShadow (juce::Image& target, const juce::AffineTransform& toPixels,
         }
     }
 
-    const auto visible = area.getIntersection (target.getBounds());
-    if (visible.isEmpty())
-        return;
-
-    const juce::Image::BitmapData source (mask, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData destination (target, visible.getX(), visible.getY(), visible.getWidth(),
-                                               visible.getHeight(), juce::Image::BitmapData::readWrite);
-    const auto shade = colour.getPixelARGB();
-    for (int y = 0; y < visible.getHeight(); ++y)
-    {
-        const auto* in = source.getPixelPointer (visible.getX() - area.getX(), y + visible.getY() - area.getY());
-        auto* out = destination.getLinePointer (y);
-        for (int x = 0; x < visible.getWidth(); ++x)
-        {
-            const auto coverage = in[x * source.pixelStride];
-            if (coverage == 0)
-                continue;
-            auto pixel = shade;
-            pixel.multiplyAlpha (coverage);
-            reinterpret_cast<juce::PixelARGB*> (out + x * destination.pixelStride)->blend (pixel);
-        }
-    }
+    juce::Graphics g (target);
+    g.setColour (colour);
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.drawImageTransformed (
+        mask, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()).scaled (factor), true);
 }
 } // namespace
 
