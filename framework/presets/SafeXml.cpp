@@ -227,6 +227,13 @@ bool isAcceptable (const juce::String& text)
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
         return false;
 
+    // JUCE 7's parser loops for ever on a processing instruction followed by text inside an
+    // element. Our files have none but the XML declaration at the very start.
+    const auto start = text.trimStart();
+    const auto body = start.startsWith ("<?") ? start.fromFirstOccurrenceOf ("?>", false, false) : start;
+    if (body.contains ("<?"))
+        return false;
+
     return nestingIsShallow (text);
 }
 

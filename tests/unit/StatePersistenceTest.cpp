@@ -63,6 +63,7 @@ std::vector<std::pair<const char*, std::string>> hostileDocuments()
         { "nesting behind a quoted comment",
           "<VEXEL_STATE><A <!-- \" --> >" + repeated ("<B>", 100000) + "\"</A></VEXEL_STATE>" },
         { "invalid UTF-8", "<VEXEL_STATE a=\"\xc3\xc3\"><PARAM id=\"depth\" value=\"3\"/></VEXEL_STATE>" },
+        { "processing instruction before text", "<VEXEL_STATE>x<?pi?>\ntext</VEXEL_STATE>" },
         { "garbage", "\x01\x02 not xml at all <<<<" },
         { "truncated", "<VEXEL_STATE><PARAM id=\"depth\" value=\"3\"/><PARAM id=\"mi" },
         { "empty", "" },
