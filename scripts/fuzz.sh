@@ -13,6 +13,7 @@ build=${VORNIC_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-60}
 jobs=${VORNIC_BUILD_JOBS:-1}
 targets=(state preset)
+declare -A runs_per_target=([state]=60000 [preset]=40000)
 
 # On shared machines builds queue for a slot.
 wrap=()
@@ -59,8 +60,11 @@ for target in "${targets[@]}"; do
         fi
     done
 
-    echo "== fuzzing $target for ${seconds}s"
-    if ! "$build/vornic_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # A fixed seed and run count make every CI run try the same inputs, so a result does not
+    # depend on how fast the machine happens to be; the time limit only bounds a slow machine.
+    runs=${runs_per_target[$target]}
+    echo "== fuzzing $target: $runs runs, at most ${seconds}s"
+    if ! "$build/vornic_fuzz_$target" -seed=1 -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" "$corpus" \
         > "$scratch/$target.log" 2>&1; then
         tail -n 60 "$scratch/$target.log"
