@@ -1,8 +1,13 @@
-# Whole-plug-in cost per mode against JUCE's own chorus and phaser, in one run (Google Benchmark).
+# Google Benchmark programs: the whole plug-in per mode against JUCE's own chorus and phaser, and
+# the onyx surfaces (plate rendering at several scales, shadow cache hit and miss).
 find_package(benchmark REQUIRED)
 
-set(VORNIC_BENCH_SOURCES "${PROJECT_SOURCE_DIR}/bench/EngineBenchmark.cpp")
-add_executable(vornic_bench ${VORNIC_BENCH_SOURCES})
-vornic_link_core(vornic_bench)
-target_link_libraries(vornic_bench PRIVATE benchmark::benchmark)
-vornic_warnings_for_sources(${VORNIC_BENCH_SOURCES})
+function(vornic_add_benchmark name source)
+    add_executable(${name} "${PROJECT_SOURCE_DIR}/bench/${source}")
+    vornic_link_core(${name})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark)
+    vornic_warnings_for_sources("${PROJECT_SOURCE_DIR}/bench/${source}")
+endfunction()
+
+vornic_add_benchmark(vornic_bench EngineBenchmark.cpp)
+vornic_add_benchmark(vornic_gfx_bench GraphicsBench.cpp)

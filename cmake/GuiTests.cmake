@@ -10,13 +10,3 @@ gtest_discover_tests(vornic_gui_tests
     TEST_PREFIX "gui."
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS gui)
-
-if(NOT VORNIC_UNIT_ONLY)
-    # Graphics benchmark: plate rendering at several scales, shadow cache hit and miss.
-    find_package(benchmark REQUIRED)
-    set(VORNIC_GFX_BENCH_SOURCES "${PROJECT_SOURCE_DIR}/bench/GraphicsBench.cpp")
-    add_executable(vornic_gfx_bench ${VORNIC_GFX_BENCH_SOURCES})
-    vornic_link_core(vornic_gfx_bench)
-    target_link_libraries(vornic_gfx_bench PRIVATE benchmark::benchmark)
-    vornic_warnings_for_sources(${VORNIC_GFX_BENCH_SOURCES})
-endif()
