@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <iostream>
 
 namespace
@@ -46,6 +47,8 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    // As DAWs do: a plug-in message thread writing to a pipe that is closing must not kill the host.
+    std::signal (SIGPIPE, SIG_IGN);
     juce::ScopedJuceInitialiser_GUI juce;
     const auto result = vornic::render::render (options);
 
