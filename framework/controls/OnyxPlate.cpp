@@ -28,6 +28,34 @@ public:
 
     float between (float low, float high) { return low + (high - low) * next(); }
 
+    // The next n values of next(), worked out as four interleaved sequences so that the steps do
+    // not wait on each other.
+    void fill (float* out, int n)
+    {
+        // Four steps at once: state' = a4 * state + c4 (mod 2^32).
+        constexpr juce::uint32 a = 1664525u, c = 1013904223u;
+        constexpr juce::uint32 a2 = a * a, c2 = a * c + c;
+        constexpr juce::uint32 a4 = a2 * a2, c4 = a2 * c2 + c2;
+        int k = 0;
+        if (n >= 4)
+        {
+            juce::uint32 lanes[4];
+            for (auto& lane : lanes)
+                lane = (state = state * a + c);
+
+            for (; k + 4 <= n; k += 4)
+            {
+                for (int i = 0; i < 4; ++i)
+                    out[k + i] = (float) (lanes[i] >> 8) / 16777216.0f;
+                state = lanes[3];
+                for (auto& lane : lanes)
+                    lane = lane * a4 + c4;
+            }
+        }
+        for (; k < n; ++k)
+            out[k] = next();
+    }
+
     // A second, decorrelated draw from the same state for values that must not line up with next().
     float hashed()
     {
@@ -97,60 +125,81 @@ juce::uint8 clampChannel (float v)
     return (juce::uint8) juce::jlimit (0.0f, 255.0f, v);
 }
 
-// Light added to the stone by the flow lines, accumulated per pixel before it is composited.
+// Light added to the stone by soft spots and the flow lines. They are recorded first and laid down
+// a band of rows at a time, so that the buffers stay small and in cache.
 class FlowLayer
 {
 public:
-    FlowLayer (int w, int h) : width (w), height (h), light ((size_t) (w * h), 0.0f), blue ((size_t) (w * h), 0.0f) {}
+    explicit FlowLayer (int w) : width (w) {}
 
     // An antialiased line of the given alpha per pixel of length, laid down as bilinear splats.
     void addLine (bool toBlue, juce::Point<float> from, juce::Point<float> to, float alpha)
     {
-        auto& buffer = toBlue ? blue : light;
-        const auto length = from.getDistanceFrom (to);
-        const auto samples = juce::jmax (1, (int) std::ceil (length * 2.0f));
-        const auto weight = alpha * length / (float) samples;
-        for (int k = 0; k < samples; ++k)
-        {
-            const auto p = from + (to - from) * (((float) k + 0.5f) / (float) samples);
-            splat (buffer, p.x - 0.5f, p.y - 0.5f, weight);
-        }
+        lines.push_back ({ from, to, alpha, toBlue });
     }
 
     // A soft elliptical spot of light: alpha at the centre, easing to nothing at its rim.
     void addSpot (juce::Point<float> centre, float radiusX, float radiusY, float alpha)
     {
-        const auto x0 = juce::jmax (0, (int) (centre.x - radiusX));
-        const auto x1 = juce::jmin (width - 1, (int) (centre.x + radiusX));
-        const auto y0 = juce::jmax (0, (int) (centre.y - radiusY));
-        const auto y1 = juce::jmin (height - 1, (int) (centre.y + radiusY));
-        const auto inverseX = 1.0f / radiusX, inverseY = 1.0f / radiusY;
-        for (int y = y0; y <= y1; ++y)
+        spots.push_back ({ centre, radiusX, radiusY, alpha });
+    }
+
+    /** Works out rows [top, top + count) of the light and blue layers, width values a row. */
+    void renderBand (int top, int count, std::vector<float>& light, std::vector<float>& blue) const
+    {
+        light.assign ((size_t) (width * count), 0.0f);
+        blue.assign ((size_t) (width * count), 0.0f);
+        const auto bottom = top + count;
+
+        for (const auto& spot : spots)
         {
-            const auto dy = ((float) y + 0.5f - centre.y) * inverseY;
-            auto* row = light.data() + (size_t) (y * width);
-            for (int x = x0; x <= x1; ++x)
+            const auto x0 = juce::jmax (0, (int) (spot.centre.x - spot.radiusX));
+            const auto x1 = juce::jmin (width - 1, (int) (spot.centre.x + spot.radiusX));
+            const auto y0 = juce::jmax (top, (int) (spot.centre.y - spot.radiusY));
+            const auto y1 = juce::jmin (bottom - 1, (int) (spot.centre.y + spot.radiusY));
+            const auto inverseX = 1.0f / spot.radiusX, inverseY = 1.0f / spot.radiusY;
+            for (int y = y0; y <= y1; ++y)
             {
-                const auto dx = ((float) x + 0.5f - centre.x) * inverseX;
-                const auto inside = 1.0f - (dx * dx + dy * dy);
-                if (inside > 0.0f)
-                    row[x] += alpha * inside * inside;
+                const auto dy = ((float) y + 0.5f - spot.centre.y) * inverseY;
+                auto* row = light.data() + (size_t) ((y - top) * width);
+                for (int x = x0; x <= x1; ++x)
+                {
+                    const auto dx = ((float) x + 0.5f - spot.centre.x) * inverseX;
+                    const auto inside = 1.0f - (dx * dx + dy * dy);
+                    if (inside > 0.0f)
+                        row[x] += spot.alpha * inside * inside;
+                }
+            }
+        }
+
+        for (const auto& line : lines)
+        {
+            // Splats reach one pixel below their sample point.
+            if (juce::jmax (line.from.y, line.to.y) + 0.5f < (float) top ||
+                juce::jmin (line.from.y, line.to.y) - 1.5f >= (float) bottom)
+                continue;
+
+            auto& buffer = line.toBlue ? blue : light;
+            const auto length = line.from.getDistanceFrom (line.to);
+            const auto samples = juce::jmax (1, (int) std::ceil (length * 2.0f));
+            const auto weight = line.alpha * length / (float) samples;
+            for (int k = 0; k < samples; ++k)
+            {
+                const auto p = line.from + (line.to - line.from) * (((float) k + 0.5f) / (float) samples);
+                splat (buffer, top, bottom, p.x - 0.5f, p.y - 0.5f, weight);
             }
         }
     }
 
-    float lightAt (size_t index) const { return light[index]; }
-    float blueAt (size_t index) const { return blue[index]; }
-
 private:
-    void splat (std::vector<float>& buffer, float x, float y, float weight)
+    void splat (std::vector<float>& buffer, int top, int bottom, float x, float y, float weight) const
     {
         const auto x0 = (int) std::floor (x), y0 = (int) std::floor (y);
         const auto fx = x - (float) x0, fy = y - (float) y0;
         const auto add = [&] (int px, int py, float w)
         {
-            if (px >= 0 && py >= 0 && px < width && py < height)
-                buffer[(size_t) (py * width + px)] += w;
+            if (px >= 0 && py >= top && px < width && py < bottom)
+                buffer[(size_t) ((py - top) * width + px)] += w;
         };
         add (x0, y0, weight * (1.0f - fx) * (1.0f - fy));
         add (x0 + 1, y0, weight * fx * (1.0f - fy));
@@ -158,8 +207,22 @@ private:
         add (x0 + 1, y0 + 1, weight * fx * fy);
     }
 
-    int width, height;
-    std::vector<float> light, blue;
+    struct Line
+    {
+        juce::Point<float> from, to;
+        float alpha;
+        bool toBlue;
+    };
+
+    struct Spot
+    {
+        juce::Point<float> centre;
+        float radiusX, radiusY, alpha;
+    };
+
+    int width;
+    std::vector<Line> lines;
+    std::vector<Spot> spots;
 };
 
 // Flow lines: the banding of the stone, bending around four knots.
@@ -208,7 +271,7 @@ void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random,
     const ValueNoise coarse (random, cols, rows, 34.0f * scale);
     const ValueNoise fine (random, cols, rows, 7.0f * scale);
 
-    FlowLayer flow (cols, rows);
+    FlowLayer flow (cols);
     const auto w = (float) cols, h = (float) rows;
 
     // Soft clouds of lighter stone.
@@ -235,32 +298,43 @@ void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random,
     const float light[] = { (float) c[3].getRed(), (float) c[3].getGreen(), (float) c[3].getBlue() };
     const float blue[] = { (float) c[4].getRed(), (float) c[4].getGreen(), (float) c[4].getBlue() };
 
-    std::vector<float> coarseRow ((size_t) cols), fineRow ((size_t) cols);
+    std::vector<float> coarseRow ((size_t) cols), fineRow ((size_t) cols), grain ((size_t) cols);
+    std::vector<float> lightBand, blueBand;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int i = 0; i < rows; ++i)
+    constexpr int bandRows = 32;
+    for (int top = 0; top < rows; top += bandRows)
     {
-        coarse.sampleRow (i, coarseRow.data());
-        fine.sampleRow (i, fineRow.data());
-        const auto rowPart = (float) i / (float) rows * 0.45f;
+        const auto count = juce::jmin (bandRows, rows - top);
+        flow.renderBand (top, count, lightBand, blueBand);
 
-        for (int j = 0; j < cols; ++j)
+        for (int i = top; i < top + count; ++i)
         {
-            const auto t = (float) j / (float) cols * 0.55f + rowPart;
-            const auto& tone = tones[(size_t) juce::jlimit (0, steps, (int) (t * (float) steps + 0.5f))];
-            const auto l = 0.2f * (coarseRow[(size_t) j] - 0.5f) + 0.07f * (fineRow[(size_t) j] - 0.5f) +
-                           0.08f * (random.next() - 0.5f);
+            coarse.sampleRow (i, coarseRow.data());
+            fine.sampleRow (i, fineRow.data());
+            random.fill (grain.data(), cols);
+            const auto rowPart = (float) i / (float) rows * 0.45f;
+            const auto* lightRow = lightBand.data() + (size_t) ((i - top) * cols);
+            const auto* blueRow = blueBand.data() + (size_t) ((i - top) * cols);
+            auto* line = pixels.getLinePointer (i);
 
-            float rgb[] = { tone[0] * (1.0f + l), tone[1] * (1.0f + l), tone[2] * (1.0f + 0.9f * l) };
-            const auto index = (size_t) (i * cols + j);
-            const auto a = juce::jmin (flow.lightAt (index), 1.0f), b = juce::jmin (flow.blueAt (index), 1.0f);
-            for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < cols; ++j)
             {
-                rgb[k] += (light[k] - rgb[k]) * a;
-                rgb[k] += (blue[k] - rgb[k]) * b;
-            }
+                const auto t = (float) j / (float) cols * 0.55f + rowPart;
+                const auto& tone = tones[(size_t) juce::jlimit (0, steps, (int) (t * (float) steps + 0.5f))];
+                const auto l = 0.2f * (coarseRow[(size_t) j] - 0.5f) + 0.07f * (fineRow[(size_t) j] - 0.5f) +
+                               0.08f * (grain[(size_t) j] - 0.5f);
 
-            auto* pixel = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (j, i));
-            pixel->setARGB (255, clampChannel (rgb[0]), clampChannel (rgb[1]), clampChannel (rgb[2]));
+                float rgb[] = { tone[0] * (1.0f + l), tone[1] * (1.0f + l), tone[2] * (1.0f + 0.9f * l) };
+                const auto a = juce::jmin (lightRow[j], 1.0f), b = juce::jmin (blueRow[j], 1.0f);
+                for (int k = 0; k < 3; ++k)
+                {
+                    rgb[k] += (light[k] - rgb[k]) * a;
+                    rgb[k] += (blue[k] - rgb[k]) * b;
+                }
+
+                auto* pixel = reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride);
+                pixel->setARGB (255, clampChannel (rgb[0]), clampChannel (rgb[1]), clampChannel (rgb[2]));
+            }
         }
     }
 }
@@ -343,41 +417,38 @@ void paintFigure (juce::Image& image, const FinishColours& c, StoneRandom& rando
     }
 }
 
-// One running box blur of width 2 * half + 1 along a line of n values, spaced by stride, zero outside.
-void boxBlur (juce::uint8* data, int n, int stride, int half, std::vector<int>& scratch)
+// One running box blur of width 2 * half + 1 along every row of a w x h grid, zero outside.
+void blurRows (juce::uint8* data, int w, int h, int half, std::vector<int>& scratch)
 {
-    scratch.assign ((size_t) n, 0);
-    for (int k = 0; k < n; ++k)
-        scratch[(size_t) k] = data[k * stride];
-
     // Dividing by the width as a 16-bit fixed-point multiplication.
     const auto reciprocal = 65536 / (2 * half + 1);
-    int sum = 0;
-    for (int k = 0; k < juce::jmin (half, n); ++k)
-        sum += scratch[(size_t) k];
-
-    for (int k = 0; k < n; ++k)
+    scratch.resize ((size_t) w);
+    for (int y = 0; y < h; ++y)
     {
-        if (k + half < n)
-            sum += scratch[(size_t) (k + half)];
-        if (k - half - 1 >= 0)
-            sum -= scratch[(size_t) (k - half - 1)];
-        data[k * stride] = (juce::uint8) ((sum * reciprocal + 32768) >> 16);
+        auto* line = data + (size_t) y * (size_t) w;
+        std::copy (line, line + w, scratch.begin());
+        int sum = 0;
+        for (int k = 0; k < juce::jmin (half, w); ++k)
+            sum += scratch[(size_t) k];
+
+        for (int k = 0; k < w; ++k)
+        {
+            if (k + half < w)
+                sum += scratch[(size_t) (k + half)];
+            if (k - half - 1 >= 0)
+                sum -= scratch[(size_t) (k - half - 1)];
+            line[k] = (juce::uint8) ((sum * reciprocal + 32768) >> 16);
+        }
     }
 }
 
 // The same running box blur down every column at once, walking the rows in memory order.
-void boxBlurColumns (const juce::Image::BitmapData& bits, int half, std::vector<juce::uint8>& source)
+void blurColumns (juce::uint8* data, int w, int h, int half, std::vector<juce::uint8>& source, std::vector<int>& sums)
 {
-    const auto w = bits.width, h = bits.height;
     const auto reciprocal = 65536 / (2 * half + 1);
-    source.resize ((size_t) (w * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            source[(size_t) (y * w + x)] = bits.getLinePointer (y)[x * bits.pixelStride];
-
-    std::vector<int> sums ((size_t) w, 0);
-    const auto row = [&] (int y) { return source.data() + (size_t) (y * w); };
+    source.assign (data, data + (size_t) w * (size_t) h);
+    sums.assign ((size_t) w, 0);
+    const auto row = [&] (int y) { return source.data() + (size_t) y * (size_t) w; };
     for (int y = 0; y < juce::jmin (half, h); ++y)
         for (int x = 0; x < w; ++x)
             sums[(size_t) x] += row (y)[x];
@@ -391,61 +462,302 @@ void boxBlurColumns (const juce::Image::BitmapData& bits, int half, std::vector<
             for (int x = 0; x < w; ++x)
                 sums[(size_t) x] -= row (y - half - 1)[x];
 
-        auto* out = bits.getLinePointer (y);
+        auto* out = data + (size_t) y * (size_t) w;
         for (int x = 0; x < w; ++x)
-            out[x * bits.pixelStride] = (juce::uint8) ((sums[(size_t) x] * reciprocal + 32768) >> 16);
+            out[x] = (juce::uint8) ((sums[(size_t) x] * reciprocal + 32768) >> 16);
     }
 }
 
-// JUCE's DropShadow repeats a three-tap blur 2 x radius times, far too slow for a plate-sized shape.
-// Three running box blurs of the same spread (variance 4 x radius / 3) look alike and cost little.
-// The shadow is given in design units and blended straight into the target image through
-// toPixels, in device pixels: no resampling and no edge table built from the mask.
-void drawSoftShadow (juce::Image& target, const juce::AffineTransform& toPixels, const juce::Path& designPath,
-                     juce::Colour colour, int radius, juce::Point<float> designOffset)
+// A drop shadow of a path in design units: its colour, the blur radius of JUCE's DropShadow it stands
+// in for, and its offset in design units.
+struct SoftShadow
 {
-    // A shadow this soft has no detail finer than a design pixel: it is blurred at about one mask
-    // pixel per design pixel and scaled up when drawn, which keeps large render scales cheap.
-    const auto pixelScale = std::sqrt (std::abs (toPixels.getDeterminant()));
-    const auto factor = juce::jmax (1.0f, std::floor (pixelScale));
-    const auto maskScale = pixelScale / factor;
+    juce::Path designPath;
+    juce::Colour colour;
+    int radius;
+    juce::Point<float> designOffset;
+};
 
-    auto path = designPath;
-    path.applyTransform (toPixels.scaled (1.0f / factor));
-    const auto offset = (designOffset * maskScale).roundToInt();
-    const auto spread = (float) radius * maskScale;
-
-    const auto area = (path.getBounds().getSmallestIntegerContainer() + offset).expanded ((int) std::ceil (spread) + 1);
-    if (area.getWidth() <= 2 || area.getHeight() <= 2)
-        return;
-
-    juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+// A shadow's coverage, blurred on a grid coarser than the device pixels. JUCE's DropShadow repeats
+// a three-tap blur 2 x radius times, far too slow for a plate-sized shape; three running box blurs
+// of the same spread (variance 4 x radius / 3 design units squared) look alike. A blur that wide has
+// no detail finer than a few mask pixels, so it is done at about seven mask pixels per box and
+// scaled up bilinearly: the cost no longer grows with the render scale.
+class ShadowMask
+{
+public:
+    ShadowMask (const juce::AffineTransform& toPixels, const SoftShadow& shadow) : colour (shadow.colour)
     {
-        juce::Graphics mg (mask);
-        mg.setColour (juce::Colours::white);
-        mg.fillPath (path, juce::AffineTransform::translation ((float) (offset.x - area.getX()),
-                                                               (float) (offset.y - area.getY())));
-    }
+        const auto radius = (float) juce::jmax (1, shadow.radius);
+        const auto pixelScale = std::sqrt (std::abs (toPixels.getDeterminant()));
 
-    const auto boxWidth = std::sqrt (16.0f * (float) radius / 3.0f * maskScale * maskScale + 1.0f);
-    const auto half = juce::jmax (1, (int) std::round ((boxWidth - 1.0f) * 0.5f));
-    {
-        const juce::Image::BitmapData bits (mask, juce::Image::BitmapData::readWrite);
-        std::vector<int> scratch;
-        std::vector<juce::uint8> columns;
+        // A box of 2 x 3 + 1 mask pixels: three of them give the wanted variance exactly when the
+        // mask has this many pixels per design unit.
+        constexpr int preferredHalf = 3;
+        constexpr auto boxSquared = (float) ((2 * preferredHalf + 1) * (2 * preferredHalf + 1));
+        auto maskScale = std::sqrt (3.0f * (boxSquared - 1.0f) / (16.0f * radius));
+        half = preferredHalf;
+        if (maskScale >= pixelScale || pixelScale <= 0.0f)
+        {
+            // Small render scales blur at device resolution with the nearest box width.
+            maskScale = juce::jmax (pixelScale, 1.0e-3f);
+            const auto boxWidth = std::sqrt (16.0f * radius / 3.0f * maskScale * maskScale + 1.0f);
+            half = juce::jmax (1, (int) std::round ((boxWidth - 1.0f) * 0.5f));
+        }
+        step = pixelScale > 0.0f ? pixelScale / maskScale : 1.0f;
+
+        auto path = shadow.designPath;
+        path.applyTransform (juce::AffineTransform::translation (shadow.designOffset).followedBy (toPixels));
+        const auto bounds = path.getBounds();
+        if (bounds.isEmpty())
+            return;
+
+        // Room for the blur's full reach (three boxes) and a row and column of zeros for the sampling.
+        const auto margin = (float) (3 * half + 2);
+        originX = std::floor (bounds.getX() - margin * step);
+        originY = std::floor (bounds.getY() - margin * step);
+        width = (int) std::ceil ((bounds.getRight() - originX) / step + margin);
+        height = (int) std::ceil ((bounds.getBottom() - originY) / step + margin);
+
+        juce::Image mask (juce::Image::SingleChannel, width, height, true);
+        {
+            juce::Graphics mg (mask);
+            mg.setColour (juce::Colours::white);
+            mg.fillPath (path, juce::AffineTransform::translation (-originX, -originY).scaled (1.0f / step));
+        }
+
+        values.resize ((size_t) width * (size_t) height);
+        {
+            const juce::Image::BitmapData bits (mask, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    values[(size_t) y * (size_t) width + (size_t) x] = bits.getLinePointer (y)[x * bits.pixelStride];
+        }
+
+        std::vector<int> scratch, sums;
+        std::vector<juce::uint8> source;
         for (int pass = 0; pass < 3; ++pass)
         {
-            for (int y = 0; y < bits.height; ++y)
-                boxBlur (bits.getLinePointer (y), bits.width, bits.pixelStride, half, scratch);
-            boxBlurColumns (bits, half, columns);
+            blurRows (values.data(), width, height, half, scratch);
+            blurColumns (values.data(), width, height, half, source, sums);
         }
     }
 
-    juce::Graphics g (target);
-    g.setColour (colour);
-    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-    g.drawImageTransformed (
-        mask, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()).scaled (factor), true);
+    /** The device pixels the shadow reaches. */
+    juce::Rectangle<int> deviceBounds() const
+    {
+        if (width == 0)
+            return {};
+        return juce::Rectangle<float> (originX, originY, (float) width * step, (float) height * step)
+            .getSmallestIntegerContainer();
+    }
+
+    /** Lays the shadow over count premultiplied pixels (blue, green, red, alpha) of device row y, from device
+        column x0. */
+    void blendRow (int y, int x0, int count, float* pixels, std::vector<float>& rowScratch) const
+    {
+        const auto v = ((float) y + 0.5f - originY) / step - 0.5f;
+        if (width == 0 || v < 0.0f || v >= (float) (height - 1))
+            return;
+
+        // Down first, on the coarse grid, then across for every device pixel.
+        const auto row = (int) v;
+        const auto fy = v - (float) row;
+        const auto* top = values.data() + (size_t) row * (size_t) width;
+        const auto* bottom = top + width;
+        rowScratch.resize ((size_t) width);
+        for (int x = 0; x < width; ++x)
+            rowScratch[(size_t) x] = ((float) top[x] + (float) (bottom[x] - top[x]) * fy) * (1.0f / 255.0f);
+
+        const auto argb = colour.getPixelARGB();
+        const float source[] = { (float) argb.getBlue(), (float) argb.getGreen(), (float) argb.getRed(),
+                                 (float) argb.getAlpha() };
+        const auto alpha = colour.getFloatAlpha();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto u = ((float) (x0 + i) + 0.5f - originX) / step - 0.5f;
+            if (u < 0.0f || u >= (float) (width - 1))
+                continue;
+            const auto column = (size_t) u;
+            const auto c = rowScratch[column] + (rowScratch[column + 1] - rowScratch[column]) * (u - (float) column);
+            const auto keep = 1.0f - alpha * c;
+            auto* p = pixels + 4 * i;
+            for (int k = 0; k < 4; ++k)
+                p[k] = source[k] * c + p[k] * keep;
+        }
+    }
+
+private:
+    juce::Colour colour;
+    int half = 1;
+    float step = 1.0f, originX = 0.0f, originY = 0.0f;
+    int width = 0, height = 0;
+    std::vector<juce::uint8> values;
+};
+
+// Fills a premultiplied ARGB image with soft shadows laid one over the other, through toPixels
+// (design units to device pixels), and transparency elsewhere. Every pixel is written and none read,
+// so the image need not be cleared first. Pixels inside paintedOver are left transparent: the
+// caller covers them opaquely afterwards.
+void fillWithSoftShadows (juce::Image& target, const juce::AffineTransform& toPixels,
+                          std::initializer_list<SoftShadow> shadows, juce::Rectangle<int> paintedOver)
+{
+    std::vector<ShadowMask> masks;
+    juce::Rectangle<int> reach;
+    for (const auto& shadow : shadows)
+    {
+        masks.emplace_back (toPixels, shadow);
+        reach = reach.getUnion (masks.back().deviceBounds());
+    }
+
+    const juce::Image::BitmapData bits (target, juce::Image::BitmapData::writeOnly);
+    std::vector<float> rowScratch, row ((size_t) bits.width * 4);
+    for (int y = 0; y < bits.height; ++y)
+    {
+        auto* line = bits.getLinePointer (y);
+        std::fill (line, line + (size_t) bits.width * (size_t) bits.pixelStride, (juce::uint8) 0);
+        if (y < reach.getY() || y >= reach.getBottom())
+            continue;
+
+        const auto fillSpan = [&] (int from, int to)
+        {
+            from = juce::jmax (from, reach.getX(), 0);
+            to = juce::jmin (to, reach.getRight(), bits.width);
+            if (to <= from)
+                return;
+            std::fill (row.begin(), row.begin() + 4 * (to - from), 0.0f);
+            for (const auto& mask : masks)
+                mask.blendRow (y, from, to - from, row.data(), rowScratch);
+            for (int i = 0; i < to - from; ++i)
+            {
+                const auto* p = row.data() + 4 * i;
+                reinterpret_cast<juce::PixelARGB*> (line + (size_t) (from + i) * (size_t) bits.pixelStride)
+                    ->setARGB ((juce::uint8) (p[3] + 0.5f), (juce::uint8) (p[2] + 0.5f), (juce::uint8) (p[1] + 0.5f),
+                               (juce::uint8) (p[0] + 0.5f));
+            }
+        };
+
+        if (y >= paintedOver.getY() && y < paintedOver.getBottom())
+        {
+            fillSpan (0, paintedOver.getX());
+            fillSpan (paintedOver.getRight(), bits.width);
+        }
+        else
+        {
+            fillSpan (0, bits.width);
+        }
+    }
+}
+
+// The whole pixels inside a rectangle given in device pixels, less one pixel of safety on each side.
+juce::Rectangle<int> pixelsWellInside (juce::Rectangle<float> r)
+{
+    const auto x0 = (int) std::ceil (r.getX()) + 1, y0 = (int) std::ceil (r.getY()) + 1;
+    const auto x1 = (int) std::floor (r.getRight()) - 1, y1 = (int) std::floor (r.getBottom()) - 1;
+    return x1 > x0 && y1 > y0 ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0) : juce::Rectangle<int>();
+}
+
+// A light or shade laid over the stone: one colour whose alpha runs through stops as JUCE's
+// ColourGradient would, linear from `from` to `to` or radial around `from` out to `to`, with
+// vertical distances divided by squash.
+class FaceLight
+{
+public:
+    FaceLight (juce::Colour c, juce::Point<float> from, juce::Point<float> to, bool isRadial,
+               std::initializer_list<std::pair<float, float>> stops, float squash = 1.0f)
+        : colour { c.getFloatRed() * 255.0f, c.getFloatGreen() * 255.0f, c.getFloatBlue() * 255.0f }, origin (from),
+          radial (isRadial), verticalScale (1.0f / squash)
+    {
+        const auto span = to - from;
+        if (radial)
+        {
+            direction = { 1.0f / juce::jmax (1.0e-6f, span.getDistanceFromOrigin()), 0.0f };
+        }
+        else
+        {
+            const auto lengthSquared = juce::jmax (1.0e-12f, span.x * span.x + span.y * span.y);
+            direction = span / lengthSquared;
+        }
+
+        const auto* previous = stops.begin();
+        for (size_t k = 0; k < table.size(); ++k)
+        {
+            const auto t = (float) k / (float) (table.size() - 1);
+            while (previous + 1 != stops.end() && (previous + 1)->first < t)
+                ++previous;
+            const auto* next = previous + 1 != stops.end() ? previous + 1 : previous;
+            const auto gap = next->first - previous->first;
+            const auto f = gap > 0.0f ? juce::jlimit (0.0f, 1.0f, (t - previous->first) / gap) : 0.0f;
+            table[k] = previous->second + (next->second - previous->second) * f;
+        }
+    }
+
+    /** Blends into one row of colour values at design height y, the design x of each pixel given. */
+    void apply (float y, const float* xs, int count, float* red, float* green, float* blue) const
+    {
+        const auto last = (float) (table.size() - 1);
+        const auto dy = y - origin.y;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto dx = xs[i] - origin.x;
+            float t;
+            if (radial)
+            {
+                const auto sy = dy * verticalScale;
+                t = std::sqrt (dx * dx + sy * sy) * direction.x;
+            }
+            else
+            {
+                t = dx * direction.x + dy * direction.y;
+            }
+            const auto alpha = table[(size_t) (juce::jlimit (0.0f, 1.0f, t) * last + 0.5f)];
+            red[i] += (colour[0] - red[i]) * alpha;
+            green[i] += (colour[1] - green[i]) * alpha;
+            blue[i] += (colour[2] - blue[i]) * alpha;
+        }
+    }
+
+private:
+    float colour[3];
+    juce::Point<float> origin, direction;
+    bool radial;
+    float verticalScale;
+    std::array<float, 1024> table {};
+};
+
+// Lays the lights over an opaque RGB image whose pixel (0, 0) sits at device pixel origin, with
+// toDesign taking device pixels to design units (a scale and translation).
+void lightFace (juce::Image& image, juce::Point<int> origin, const juce::AffineTransform& toDesign,
+                const std::vector<FaceLight>& lights)
+{
+    const auto w = image.getWidth(), h = image.getHeight();
+    std::vector<float> xs ((size_t) w), red ((size_t) w), green ((size_t) w), blue ((size_t) w);
+    for (int j = 0; j < w; ++j)
+        xs[(size_t) j] = ((float) (origin.x + j) + 0.5f) * toDesign.mat00 + toDesign.mat02;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int i = 0; i < h; ++i)
+    {
+        auto* line = pixels.getLinePointer (i);
+        for (int j = 0; j < w; ++j)
+        {
+            const auto* pixel = reinterpret_cast<const juce::PixelRGB*> (line + j * pixels.pixelStride);
+            red[(size_t) j] = pixel->getRed();
+            green[(size_t) j] = pixel->getGreen();
+            blue[(size_t) j] = pixel->getBlue();
+        }
+
+        const auto y = ((float) (origin.y + i) + 0.5f) * toDesign.mat11 + toDesign.mat12;
+        for (const auto& light : lights)
+            light.apply (y, xs.data(), w, red.data(), green.data(), blue.data());
+
+        for (int j = 0; j < w; ++j)
+        {
+            auto* pixel = reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride);
+            pixel->setARGB (255, (juce::uint8) (red[(size_t) j] + 0.5f), (juce::uint8) (green[(size_t) j] + 0.5f),
+                            (juce::uint8) (blue[(size_t) j] + 0.5f));
+        }
+    }
 }
 } // namespace
 
@@ -467,7 +779,7 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
 {
     const auto imageWidth = juce::jmax (1, (int) std::round ((float) (width + 2 * plateMargin) * scale));
     const auto imageHeight = juce::jmax (1, (int) std::round ((float) (height + 2 * plateMargin) * scale));
-    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true);
+    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, false);
 
     const auto& c = finishColours (finish);
     const auto W = (float) width / designToPixels, H = (float) height / designToPixels;
@@ -479,9 +791,16 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
     const auto toPixels = juce::AffineTransform::translation (designMargin, designMargin).scaled (pixelsPerUnit);
 
     const auto outline = chamferedRect ({ 0.0f, 0.0f, W, H }, cut);
-    drawSoftShadow (image, toPixels, outline, juce::Colours::black.withAlpha (0.55f), 30, {});
-    drawSoftShadow (image, toPixels, chamferedRect ({ 4.0f, 8.0f, W - 8.0f, H - 8.0f }, cut),
-                    juce::Colours::black.withAlpha (0.95f), 22, { 0.0f, 14.0f });
+    // The plate body covers the rows between its corner cuts from edge to edge, opaquely.
+    const auto bodyCore =
+        pixelsWellInside (juce::Rectangle<float> (0.0f, cut, W, H - 2.0f * cut).transformedBy (toPixels));
+    fillWithSoftShadows (image, toPixels,
+                         { { outline, juce::Colours::black.withAlpha (0.55f), 30, {} },
+                           { chamferedRect ({ 4.0f, 8.0f, W - 8.0f, H - 8.0f }, cut),
+                             juce::Colours::black.withAlpha (0.95f),
+                             22,
+                             { 0.0f, 14.0f } } },
+                         bodyCore);
 
     juce::Graphics g (image);
 
@@ -493,7 +812,15 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
         body.addColour (0.22, c[6]);
         body.addColour (0.7, c[7]);
         g.setGradientFill (body);
-        g.fillPath (outline);
+        // Only the rim: the stone covers the face, and the hole stays well inside the stone's edge.
+        auto rim = outline;
+        const auto hole = juce::Rectangle<float> (3.0f, 3.0f, W - 6.0f, H - 6.0f).reduced (2.0f);
+        if (! hole.isEmpty())
+        {
+            rim.addPath (chamferedRect (hole, cut - 1.0f));
+            rim.setUsingNonZeroWinding (false);
+        }
+        g.fillPath (rim);
 
         const auto facet = [&g] (juce::Colour colour, std::initializer_list<juce::Point<float>> corners)
         {
@@ -518,53 +845,37 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (chamferedRect (face, cut - 1.0f), toPixels);
 
-        // The stone goes down pixel for pixel, its origin rounded to a device pixel.
-        const auto stone = renderStone (face.getWidth(), face.getHeight(), pixelsPerUnit, finish, seed);
-        const auto origin = face.getTopLeft().transformedBy (toPixels);
-        g.drawImageAt (stone, juce::roundToInt (origin.x), juce::roundToInt (origin.y));
+        // The stone goes down pixel for pixel, its origin rounded to a device pixel, lit before it is
+        // drawn: the lights only ever fall on stone, and one pass over it is far cheaper than
+        // gradient fills over the whole face.
+        auto stone = renderStone (face.getWidth(), face.getHeight(), pixelsPerUnit, finish, seed);
+        const auto origin = face.getTopLeft().transformedBy (toPixels).roundToInt();
+        const auto fw = face.getWidth(), fh = face.getHeight();
+        const auto sheen = sheenCentre / designToPixels;
+        std::vector<FaceLight> lights;
+        lights.emplace_back (
+            c[3], juce::Point<float> (3.0f, 3.0f), juce::Point<float> (0.55f * fw + 3.0f, fh + 3.0f), false,
+            std::initializer_list<std::pair<float, float>> { { 0.0f, 0.1f }, { 0.3f, 0.02f }, { 1.0f, 0.0f } });
+        lights.emplace_back (c[3], juce::Point<float> (0.2f * fw + 3.0f, 3.0f - 0.4f * fh),
+                             juce::Point<float> (0.7f * fw + 3.0f, 3.0f - 0.4f * fh), true,
+                             std::initializer_list<std::pair<float, float>> { { 0.0f, 0.12f }, { 1.0f, 0.0f } });
+        if (finish == Finish::black)
+            lights.emplace_back (
+                juce::Colours::white, juce::Point<float> (3.0f, 3.0f), juce::Point<float> (fw + 3.0f, fh + 3.0f), false,
+                std::initializer_list<std::pair<float, float>> {
+                    { 0.0f, 0.0f }, { 0.18f, 0.0f }, { 0.26f, 0.045f }, { 0.3f, 0.0f }, { 1.0f, 0.0f } });
+        lights.emplace_back (
+            juce::Colours::black, juce::Point<float> (0.0f, 3.0f), juce::Point<float> (0.0f, fh + 3.0f), false,
+            std::initializer_list<std::pair<float, float>> { { 0.0f, 0.0f }, { 0.6f, 0.05f }, { 1.0f, 0.35f } });
+        // The sheen: an ellipse squashed to 0.6 of its height.
+        lights.emplace_back (juce::Colours::white, sheen, sheen.translated (250.0f, 0.0f), true,
+                             std::initializer_list<std::pair<float, float>> {
+                                 { 0.0f, 0.17f }, { 0.35f, 0.085f }, { 0.7f, 0.015f }, { 1.0f, 0.0f } },
+                             0.6f);
+        lightFace (stone, origin, toPixels.inverted(), lights);
+        g.drawImageAt (stone, origin.x, origin.y);
 
         g.addTransform (toPixels);
-        const auto fw = face.getWidth(), fh = face.getHeight();
-        juce::ColourGradient light (c[3].withAlpha (0.1f), 3.0f, 3.0f, c[3].withAlpha (0.0f), 0.55f * fw + 3.0f,
-                                    fh + 3.0f, false);
-        light.addColour (0.3, c[3].withAlpha (0.02f));
-        g.setGradientFill (light);
-        g.fillRect (face);
-
-        g.setGradientFill (juce::ColourGradient (c[3].withAlpha (0.12f), 0.2f * fw + 3.0f, 3.0f - 0.4f * fh,
-                                                 c[3].withAlpha (0.0f), 0.2f * fw + 3.0f + 0.5f * fw, 3.0f - 0.4f * fh,
-                                                 true));
-        g.fillRect (face);
-
-        if (finish == Finish::black)
-        {
-            const auto clear = juce::Colours::white.withAlpha (0.0f);
-            juce::ColourGradient glint (clear, 3.0f, 3.0f, clear, fw + 3.0f, fh + 3.0f, false);
-            glint.addColour (0.18, clear);
-            glint.addColour (0.26, juce::Colours::white.withAlpha (0.045f));
-            glint.addColour (0.3, clear);
-            g.setGradientFill (glint);
-            g.fillRect (face);
-        }
-
-        juce::ColourGradient shade (juce::Colours::black.withAlpha (0.0f), 0.0f, 3.0f,
-                                    juce::Colours::black.withAlpha (0.35f), 0.0f, fh + 3.0f, false);
-        shade.addColour (0.6, juce::Colours::black.withAlpha (0.05f));
-        g.setGradientFill (shade);
-        g.fillRect (face);
-
-        const auto sheen = sheenCentre / designToPixels;
-        {
-            juce::Graphics::ScopedSaveState squash (g);
-            g.addTransform (juce::AffineTransform::scale (1.0f, 0.6f, sheen.x, sheen.y));
-            juce::ColourGradient glow (juce::Colours::white.withAlpha (0.17f), sheen,
-                                       juce::Colours::white.withAlpha (0.0f), sheen.translated (250.0f, 0.0f), true);
-            glow.addColour (0.35, juce::Colours::white.withAlpha (0.085f));
-            glow.addColour (0.7, juce::Colours::white.withAlpha (0.015f));
-            g.setGradientFill (glow);
-            g.fillEllipse (juce::Rectangle<float> (500.0f, 500.0f).withCentre (sheen));
-        }
-
         g.setColour (juce::Colours::black.withAlpha (0.7f));
         g.strokePath (chamferedRect ({ 3.5f, 3.5f, fw - 1.0f, fh - 1.0f }, cut - 1.0f), juce::PathStrokeType (1.0f));
 
