@@ -2,6 +2,7 @@
 
 #include "framework/controls/Drawing.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -120,17 +121,14 @@ private:
     std::vector<float> weightOfColumn;
 };
 
-juce::uint8 clampChannel (float v)
-{
-    return (juce::uint8) juce::jlimit (0.0f, 255.0f, v);
-}
-
 // Light added to the stone by soft spots and the flow lines. They are recorded first and laid down
 // a band of rows at a time, so that the buffers stay small and in cache.
 class FlowLayer
 {
 public:
     explicit FlowLayer (int w) : width (w) {}
+
+    void reserveLines (size_t count) { lines.reserve (count); }
 
     // An antialiased line of the given alpha per pixel of length, laid down as bilinear splats.
     void addLine (bool toBlue, juce::Point<float> from, juce::Point<float> to, float alpha)
@@ -165,9 +163,8 @@ public:
                 for (int x = x0; x <= x1; ++x)
                 {
                     const auto dx = ((float) x + 0.5f - spot.centre.x) * inverseX;
-                    const auto inside = 1.0f - (dx * dx + dy * dy);
-                    if (inside > 0.0f)
-                        row[x] += spot.alpha * inside * inside;
+                    const auto inside = juce::jmax (0.0f, 1.0f - (dx * dx + dy * dy));
+                    row[x] += spot.alpha * inside * inside;
                 }
             }
         }
@@ -238,7 +235,9 @@ void traceFlowLines (FlowLayer& flow, StoneRandom& random, float w, float h, flo
     const auto step = 3.0f * scale;
     const auto reach = 0.18f * w;
 
-    for (int line = 0; line < 170; ++line)
+    constexpr int lineCount = 170, maxSteps = 90;
+    flow.reserveLines ((size_t) (lineCount * maxSteps));
+    for (int line = 0; line < lineCount; ++line)
     {
         juce::Point<float> p (random.between (-0.1f, 1.0f) * w, random.next() * h);
         const auto steps = 30 + (int) (random.next() * 60.0f);
@@ -285,20 +284,21 @@ void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random,
 
     traceFlowLines (flow, random, w, h, scale);
 
-    // The base tone depends on the diagonal position only: a table of it.
-    constexpr int steps = 512;
-    std::array<std::array<float, 3>, steps + 1> tones;
-    for (int k = 0; k <= steps; ++k)
-    {
-        const auto t = (float) k / (float) steps;
-        const auto tone =
-            t < 0.6f ? c[0].interpolatedWith (c[1], t / 0.6f) : c[1].interpolatedWith (c[2], (t - 0.6f) / 0.4f);
-        tones[(size_t) k] = { (float) tone.getRed(), (float) tone.getGreen(), (float) tone.getBlue() };
-    }
-    const float light[] = { (float) c[3].getRed(), (float) c[3].getGreen(), (float) c[3].getBlue() };
-    const float blue[] = { (float) c[4].getRed(), (float) c[4].getGreen(), (float) c[4].getBlue() };
+    // The base tone depends on the diagonal position t only: c0 to c1 over the first 0.6, then on to c2.
+    const auto channels = [] (juce::Colour colour) {
+        return std::array<float, 3> { (float) colour.getRed(), (float) colour.getGreen(), (float) colour.getBlue() };
+    };
+    const auto tone0 = channels (c[0]), tone1 = channels (c[1]), tone2 = channels (c[2]);
+    const auto light = channels (c[3]), blue = channels (c[4]);
 
     std::vector<float> coarseRow ((size_t) cols), fineRow ((size_t) cols), grain ((size_t) cols);
+    std::vector<float> columnPart ((size_t) cols), lift ((size_t) cols);
+    std::array<std::vector<float>, 3> rgb;
+    for (auto& channel : rgb)
+        channel.resize ((size_t) cols);
+    for (int j = 0; j < cols; ++j)
+        columnPart[(size_t) j] = (float) j / (float) cols * 0.55f;
+
     std::vector<float> lightBand, blueBand;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     constexpr int bandRows = 32;
@@ -306,35 +306,44 @@ void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random,
     {
         const auto count = juce::jmin (bandRows, rows - top);
         flow.renderBand (top, count, lightBand, blueBand);
+        for (auto* band : { &lightBand, &blueBand })
+            for (auto& v : *band)
+                v = std::min (v, 1.0f);
 
         for (int i = top; i < top + count; ++i)
         {
             coarse.sampleRow (i, coarseRow.data());
             fine.sampleRow (i, fineRow.data());
             random.fill (grain.data(), cols);
+            for (int j = 0; j < cols; ++j)
+                lift[(size_t) j] = 0.2f * (coarseRow[(size_t) j] - 0.5f) + 0.07f * (fineRow[(size_t) j] - 0.5f) +
+                                   0.08f * (grain[(size_t) j] - 0.5f);
+
             const auto rowPart = (float) i / (float) rows * 0.45f;
             const auto* lightRow = lightBand.data() + (size_t) ((i - top) * cols);
             const auto* blueRow = blueBand.data() + (size_t) ((i - top) * cols);
-            auto* line = pixels.getLinePointer (i);
-
-            for (int j = 0; j < cols; ++j)
+            for (size_t k = 0; k < 3; ++k)
             {
-                const auto t = (float) j / (float) cols * 0.55f + rowPart;
-                const auto& tone = tones[(size_t) juce::jlimit (0, steps, (int) (t * (float) steps + 0.5f))];
-                const auto l = 0.2f * (coarseRow[(size_t) j] - 0.5f) + 0.07f * (fineRow[(size_t) j] - 0.5f) +
-                               0.08f * (grain[(size_t) j] - 0.5f);
-
-                float rgb[] = { tone[0] * (1.0f + l), tone[1] * (1.0f + l), tone[2] * (1.0f + 0.9f * l) };
-                const auto a = juce::jmin (lightRow[j], 1.0f), b = juce::jmin (blueRow[j], 1.0f);
-                for (int k = 0; k < 3; ++k)
+                // Blue carries 0.9 of the lift.
+                const auto liftShare = k == 2 ? 0.9f : 1.0f;
+                const auto firstSlope = (tone1[k] - tone0[k]) / 0.6f, secondSlope = (tone2[k] - tone1[k]) / 0.4f;
+                auto* out = rgb[k].data();
+                for (int j = 0; j < cols; ++j)
                 {
-                    rgb[k] += (light[k] - rgb[k]) * a;
-                    rgb[k] += (blue[k] - rgb[k]) * b;
+                    const auto t = columnPart[(size_t) j] + rowPart;
+                    auto v = (tone0[k] + firstSlope * std::min (t, 0.6f) + secondSlope * std::max (t - 0.6f, 0.0f)) *
+                             (1.0f + liftShare * lift[(size_t) j]);
+                    v += (light[k] - v) * lightRow[j];
+                    v += (blue[k] - v) * blueRow[j];
+                    out[j] = std::min (255.0f, std::max (0.0f, v));
                 }
-
-                auto* pixel = reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride);
-                pixel->setARGB (255, clampChannel (rgb[0]), clampChannel (rgb[1]), clampChannel (rgb[2]));
             }
+
+            auto* line = pixels.getLinePointer (i);
+            for (int j = 0; j < cols; ++j)
+                reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride)
+                    ->setARGB (255, (juce::uint8) rgb[0][(size_t) j], (juce::uint8) rgb[1][(size_t) j],
+                               (juce::uint8) rgb[2][(size_t) j]);
         }
     }
 }
@@ -663,6 +672,7 @@ juce::Rectangle<int> pixelsWellInside (juce::Rectangle<float> r)
 class FaceLight
 {
 public:
+    /** The stops run from t = 0 to t = 1 in order. */
     FaceLight (juce::Colour c, juce::Point<float> from, juce::Point<float> to, bool isRadial,
                std::initializer_list<std::pair<float, float>> stops, float squash = 1.0f)
         : colour { c.getFloatRed() * 255.0f, c.getFloatGreen() * 255.0f, c.getFloatBlue() * 255.0f }, origin (from),
@@ -679,38 +689,47 @@ public:
             direction = span / lengthSquared;
         }
 
-        const auto* previous = stops.begin();
-        for (size_t k = 0; k < table.size(); ++k)
+        // The ramp as its value at 0, its first slope, and the change of slope at each later stop.
+        jassert (stops.size() >= 2 && stops.size() <= kinks.size() + 1);
+        const auto* stop = stops.begin();
+        startAlpha = stop->second;
+        float slope = 0.0f;
+        for (size_t k = 0; k + 1 < stops.size() && k < kinks.size(); ++k, ++stop)
         {
-            const auto t = (float) k / (float) (table.size() - 1);
-            while (previous + 1 != stops.end() && (previous + 1)->first < t)
-                ++previous;
-            const auto* next = previous + 1 != stops.end() ? previous + 1 : previous;
-            const auto gap = next->first - previous->first;
-            const auto f = gap > 0.0f ? juce::jlimit (0.0f, 1.0f, (t - previous->first) / gap) : 0.0f;
-            table[k] = previous->second + (next->second - previous->second) * f;
+            const auto gap = juce::jmax (1.0e-6f, (stop + 1)->first - stop->first);
+            const auto next = ((stop + 1)->second - stop->second) / gap;
+            kinks[k] = { stop->first, next - slope };
+            slope = next;
         }
     }
 
-    /** Blends into one row of colour values at design height y, the design x of each pixel given. */
-    void apply (float y, const float* xs, int count, float* red, float* green, float* blue) const
+    /** Blends into one row of colour values at design height y, the design x of each pixel given;
+        t is scratch room for count values. */
+    void apply (float y, const float* xs, int count, float* t, float* red, float* green, float* blue) const
     {
-        const auto last = (float) (table.size() - 1);
         const auto dy = y - origin.y;
+        if (radial)
+        {
+            const auto sy = dy * verticalScale;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto dx = xs[i] - origin.x;
+                t[i] = std::sqrt (dx * dx + sy * sy) * direction.x;
+            }
+        }
+        else
+        {
+            const auto rowPart = dy * direction.y - origin.x * direction.x;
+            for (int i = 0; i < count; ++i)
+                t[i] = xs[i] * direction.x + rowPart;
+        }
+
         for (int i = 0; i < count; ++i)
         {
-            const auto dx = xs[i] - origin.x;
-            float t;
-            if (radial)
-            {
-                const auto sy = dy * verticalScale;
-                t = std::sqrt (dx * dx + sy * sy) * direction.x;
-            }
-            else
-            {
-                t = dx * direction.x + dy * direction.y;
-            }
-            const auto alpha = table[(size_t) (juce::jlimit (0.0f, 1.0f, t) * last + 0.5f)];
+            const auto u = std::min (1.0f, std::max (0.0f, t[i]));
+            auto alpha = startAlpha;
+            for (const auto& kink : kinks)
+                alpha += kink.second * std::max (0.0f, u - kink.first);
             red[i] += (colour[0] - red[i]) * alpha;
             green[i] += (colour[1] - green[i]) * alpha;
             blue[i] += (colour[2] - blue[i]) * alpha;
@@ -722,7 +741,8 @@ private:
     juce::Point<float> origin, direction;
     bool radial;
     float verticalScale;
-    std::array<float, 1024> table {};
+    float startAlpha = 0.0f;
+    std::array<std::pair<float, float>, 4> kinks {};
 };
 
 // Lays the lights over an opaque RGB image whose pixel (0, 0) sits at device pixel origin, with
@@ -731,7 +751,7 @@ void lightFace (juce::Image& image, juce::Point<int> origin, const juce::AffineT
                 const std::vector<FaceLight>& lights)
 {
     const auto w = image.getWidth(), h = image.getHeight();
-    std::vector<float> xs ((size_t) w), red ((size_t) w), green ((size_t) w), blue ((size_t) w);
+    std::vector<float> xs ((size_t) w), t ((size_t) w), red ((size_t) w), green ((size_t) w), blue ((size_t) w);
     for (int j = 0; j < w; ++j)
         xs[(size_t) j] = ((float) (origin.x + j) + 0.5f) * toDesign.mat00 + toDesign.mat02;
 
@@ -749,7 +769,7 @@ void lightFace (juce::Image& image, juce::Point<int> origin, const juce::AffineT
 
         const auto y = ((float) (origin.y + i) + 0.5f) * toDesign.mat11 + toDesign.mat12;
         for (const auto& light : lights)
-            light.apply (y, xs.data(), w, red.data(), green.data(), blue.data());
+            light.apply (y, xs.data(), w, t.data(), red.data(), green.data(), blue.data());
 
         for (int j = 0; j < w; ++j)
         {
