@@ -101,13 +101,15 @@ public:
         const auto* top = values.data() + (size_t) (iy * columns);
         const auto* bottom = top + columns;
 
+        // Down on the grid first, then across for every pixel.
+        across.resize ((size_t) columns);
+        for (int c = 0; c < columns; ++c)
+            across[(size_t) c] = top[c] + (bottom[c] - top[c]) * ty;
+
         for (size_t x = 0; x < cellOfColumn.size(); ++x)
         {
             const auto ix = (size_t) cellOfColumn[x];
-            const auto tx = weightOfColumn[x];
-            const auto upper = top[ix] + (top[ix + 1] - top[ix]) * tx;
-            const auto lower = bottom[ix] + (bottom[ix + 1] - bottom[ix]) * tx;
-            out[x] = upper + (lower - upper) * ty;
+            out[x] = across[ix] + (across[ix + 1] - across[ix]) * weightOfColumn[x];
         }
     }
 
@@ -119,6 +121,7 @@ private:
     std::vector<float> values;
     std::vector<int> cellOfColumn;
     std::vector<float> weightOfColumn;
+    mutable std::vector<float> across;
 };
 
 // Light added to the stone by soft spots and the flow lines. They are recorded first and laid down
@@ -128,12 +131,27 @@ class FlowLayer
 public:
     explicit FlowLayer (int w) : width (w) {}
 
-    void reserveLines (size_t count) { lines.reserve (count); }
-
-    // An antialiased line of the given alpha per pixel of length, laid down as bilinear splats.
-    void addLine (bool toBlue, juce::Point<float> from, juce::Point<float> to, float alpha)
+    void reserve (size_t lineCount, size_t pointCount)
     {
-        lines.push_back ({ from, to, alpha, toBlue });
+        lines.reserve (lineCount);
+        points.reserve (pointCount);
+    }
+
+    // Starts a flow line at start: the segments added next join up from there, antialiased, with
+    // the given alpha per pixel of length, and are laid down as bilinear splats.
+    void startLine (juce::Point<float> start, bool toBlue, float alpha)
+    {
+        lines.push_back ({ points.size(), 0, alpha, toBlue, start.y, start.y });
+        points.push_back (start);
+    }
+
+    void lineTo (juce::Point<float> to)
+    {
+        auto& line = lines.back();
+        ++line.segments;
+        line.top = juce::jmin (line.top, to.y);
+        line.bottom = juce::jmax (line.bottom, to.y);
+        points.push_back (to);
     }
 
     // A soft elliptical spot of light: alpha at the centre, easing to nothing at its rim.
@@ -169,21 +187,30 @@ public:
             }
         }
 
+        // Splats reach one pixel below their sample point.
+        const auto misses = [top, bottom] (float lowest, float highest)
+        { return highest + 0.5f < (float) top || lowest - 1.5f >= (float) bottom; };
+
         for (const auto& line : lines)
         {
-            // Splats reach one pixel below their sample point.
-            if (juce::jmax (line.from.y, line.to.y) + 0.5f < (float) top ||
-                juce::jmin (line.from.y, line.to.y) - 1.5f >= (float) bottom)
+            if (misses (line.top, line.bottom))
                 continue;
 
             auto& buffer = line.toBlue ? blue : light;
-            const auto length = line.from.getDistanceFrom (line.to);
-            const auto samples = juce::jmax (1, (int) std::ceil (length * 2.0f));
-            const auto weight = line.alpha * length / (float) samples;
-            for (int k = 0; k < samples; ++k)
+            for (size_t k = 0; k < line.segments; ++k)
             {
-                const auto p = line.from + (line.to - line.from) * (((float) k + 0.5f) / (float) samples);
-                splat (buffer, top, bottom, p.x - 0.5f, p.y - 0.5f, weight);
+                const auto from = points[line.firstPoint + k], to = points[line.firstPoint + k + 1];
+                if (misses (juce::jmin (from.y, to.y), juce::jmax (from.y, to.y)))
+                    continue;
+
+                const auto length = from.getDistanceFrom (to);
+                const auto samples = juce::jmax (1, (int) std::ceil (length * 2.0f));
+                const auto weight = line.alpha * length / (float) samples;
+                for (int n = 0; n < samples; ++n)
+                {
+                    const auto p = from + (to - from) * (((float) n + 0.5f) / (float) samples);
+                    splat (buffer, top, bottom, p.x - 0.5f, p.y - 0.5f, weight);
+                }
             }
         }
     }
@@ -206,9 +233,10 @@ private:
 
     struct Line
     {
-        juce::Point<float> from, to;
+        size_t firstPoint, segments;
         float alpha;
         bool toBlue;
+        float top, bottom;
     };
 
     struct Spot
@@ -219,6 +247,7 @@ private:
 
     int width;
     std::vector<Line> lines;
+    std::vector<juce::Point<float>> points;
     std::vector<Spot> spots;
 };
 
@@ -236,13 +265,14 @@ void traceFlowLines (FlowLayer& flow, StoneRandom& random, float w, float h, flo
     const auto reach = 0.18f * w;
 
     constexpr int lineCount = 170, maxSteps = 90;
-    flow.reserveLines ((size_t) (lineCount * maxSteps));
+    flow.reserve ((size_t) lineCount, (size_t) (lineCount * (maxSteps + 1)));
     for (int line = 0; line < lineCount; ++line)
     {
         juce::Point<float> p (random.between (-0.1f, 1.0f) * w, random.next() * h);
         const auto steps = 30 + (int) (random.next() * 60.0f);
         const auto toBlue = random.hashed() >= 0.7f;
         const auto alpha = random.between (0.018f, 0.05f) * random.between (0.5f, 1.3f);
+        flow.startLine (p, toBlue, alpha);
 
         for (int s = 0; s < steps; ++s)
         {
@@ -258,7 +288,7 @@ void traceFlowLines (FlowLayer& flow, StoneRandom& random, float w, float h, flo
             if (len < 1.0e-4f)
                 break;
             const auto next = p + v * (step / len);
-            flow.addLine (toBlue, p, next, alpha);
+            flow.lineTo (next);
             p = next;
         }
     }
@@ -561,47 +591,94 @@ public:
             .getSmallestIntegerContainer();
     }
 
-    /** Lays the shadow over count premultiplied pixels (blue, green, red, alpha) of device row y, from device
-        column x0. */
-    void blendRow (int y, int x0, int count, float* pixels, std::vector<float>& rowScratch) const
+    /** Lays the shadow over the device pixels [x0, x0 + count) of device row y, held as four planes of
+        premultiplied blue, green, red and alpha. */
+    void blendRow (int y, int x0, int count, const std::array<float*, 4>& planes)
     {
         const auto v = ((float) y + 0.5f - originY) / step - 0.5f;
         if (width == 0 || v < 0.0f || v >= (float) (height - 1))
             return;
 
-        // Down first, on the coarse grid, then across for every device pixel.
+        // Mask rows are widened to device pixels once and kept while the device rows fall between them.
         const auto row = (int) v;
         const auto fy = v - (float) row;
-        const auto* top = values.data() + (size_t) row * (size_t) width;
-        const auto* bottom = top + width;
-        rowScratch.resize ((size_t) width);
-        for (int x = 0; x < width; ++x)
-            rowScratch[(size_t) x] = ((float) top[x] + (float) (bottom[x] - top[x]) * fy) * (1.0f / 255.0f);
+        const auto* upper = widenedRow (row);
+        const auto* lower = widenedRow (row + 1);
 
         const auto argb = colour.getPixelARGB();
         const float source[] = { (float) argb.getBlue(), (float) argb.getGreen(), (float) argb.getRed(),
                                  (float) argb.getAlpha() };
         const auto alpha = colour.getFloatAlpha();
+        coverage.resize ((size_t) count);
         for (int i = 0; i < count; ++i)
+            coverage[(size_t) i] = upper[x0 + i] + (lower[x0 + i] - upper[x0 + i]) * fy;
+
+        for (size_t k = 0; k < 4; ++k)
         {
-            const auto u = ((float) (x0 + i) + 0.5f - originX) / step - 0.5f;
-            if (u < 0.0f || u >= (float) (width - 1))
-                continue;
-            const auto column = (size_t) u;
-            const auto c = rowScratch[column] + (rowScratch[column + 1] - rowScratch[column]) * (u - (float) column);
-            const auto keep = 1.0f - alpha * c;
-            auto* p = pixels + 4 * i;
-            for (int k = 0; k < 4; ++k)
-                p[k] = source[k] * c + p[k] * keep;
+            auto* plane = planes[k] + x0;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto c = coverage[(size_t) i];
+                plane[i] = source[k] * c + plane[i] * (1.0f - alpha * c);
+            }
+        }
+    }
+
+    /** Sets the device columns [0, deviceWidth) that rows are widened to. */
+    void prepareColumns (int deviceWidth)
+    {
+        columnOf.resize ((size_t) deviceWidth);
+        weightOf.resize ((size_t) deviceWidth);
+        for (int x = 0; x < deviceWidth; ++x)
+        {
+            // Outside the grid the mask is empty: its edge columns are zero.
+            const auto u =
+                juce::jlimit (0.0f, (float) juce::jmax (0, width - 2), ((float) x + 0.5f - originX) / step - 0.5f);
+            columnOf[(size_t) x] = (int) u;
+            weightOf[(size_t) x] = u - (float) (int) u;
+        }
+        for (auto& cached : widened)
+        {
+            cached.row = -1;
+            cached.values.resize ((size_t) deviceWidth);
         }
     }
 
 private:
+    // Mask row `row` widened to device columns, kept in one of two slots.
+    const float* widenedRow (int row)
+    {
+        for (auto& cached : widened)
+            if (cached.row == row)
+                return cached.values.data();
+
+        // Rows are asked for from top to bottom: the slot with the lower row is done with.
+        auto& slot = widened[0].row < widened[1].row ? widened[0] : widened[1];
+        slot.row = row;
+        const auto* source = values.data() + (size_t) row * (size_t) width;
+        for (size_t x = 0; x < slot.values.size(); ++x)
+        {
+            const auto column = (size_t) columnOf[x];
+            slot.values[x] = ((float) source[column] + (float) (source[column + 1] - source[column]) * weightOf[x]) *
+                             (1.0f / 255.0f);
+        }
+        return slot.values.data();
+    }
+
+    struct WidenedRow
+    {
+        int row = -1;
+        std::vector<float> values;
+    };
+
     juce::Colour colour;
     int half = 1;
     float step = 1.0f, originX = 0.0f, originY = 0.0f;
     int width = 0, height = 0;
     std::vector<juce::uint8> values;
+    std::vector<int> columnOf;
+    std::vector<float> weightOf, coverage;
+    std::array<WidenedRow, 2> widened;
 };
 
 // Fills a premultiplied ARGB image with soft shadows laid one over the other, through toPixels
@@ -620,7 +697,15 @@ void fillWithSoftShadows (juce::Image& target, const juce::AffineTransform& toPi
     }
 
     const juce::Image::BitmapData bits (target, juce::Image::BitmapData::writeOnly);
-    std::vector<float> rowScratch, row ((size_t) bits.width * 4);
+    for (auto& mask : masks)
+        mask.prepareColumns (bits.width);
+
+    std::array<std::vector<float>, 4> planes;
+    for (auto& plane : planes)
+        plane.resize ((size_t) bits.width);
+    const std::array<float*, 4> planePointers { planes[0].data(), planes[1].data(), planes[2].data(),
+                                                planes[3].data() };
+
     for (int y = 0; y < bits.height; ++y)
     {
         auto* line = bits.getLinePointer (y);
@@ -634,16 +719,15 @@ void fillWithSoftShadows (juce::Image& target, const juce::AffineTransform& toPi
             to = juce::jmin (to, reach.getRight(), bits.width);
             if (to <= from)
                 return;
-            std::fill (row.begin(), row.begin() + 4 * (to - from), 0.0f);
-            for (const auto& mask : masks)
-                mask.blendRow (y, from, to - from, row.data(), rowScratch);
-            for (int i = 0; i < to - from; ++i)
-            {
-                const auto* p = row.data() + 4 * i;
-                reinterpret_cast<juce::PixelARGB*> (line + (size_t) (from + i) * (size_t) bits.pixelStride)
-                    ->setARGB ((juce::uint8) (p[3] + 0.5f), (juce::uint8) (p[2] + 0.5f), (juce::uint8) (p[1] + 0.5f),
-                               (juce::uint8) (p[0] + 0.5f));
-            }
+            for (auto& plane : planes)
+                std::fill (plane.begin() + from, plane.begin() + to, 0.0f);
+            for (auto& mask : masks)
+                mask.blendRow (y, from, to - from, planePointers);
+            for (int x = from; x < to; ++x)
+                reinterpret_cast<juce::PixelARGB*> (line + (size_t) x * (size_t) bits.pixelStride)
+                    ->setARGB (
+                        (juce::uint8) (planes[3][(size_t) x] + 0.5f), (juce::uint8) (planes[2][(size_t) x] + 0.5f),
+                        (juce::uint8) (planes[1][(size_t) x] + 0.5f), (juce::uint8) (planes[0][(size_t) x] + 0.5f));
         };
 
         if (y >= paintedOver.getY() && y < paintedOver.getBottom())
@@ -799,8 +883,6 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
 {
     const auto imageWidth = juce::jmax (1, (int) std::round ((float) (width + 2 * plateMargin) * scale));
     const auto imageHeight = juce::jmax (1, (int) std::round ((float) (height + 2 * plateMargin) * scale));
-    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, false);
-
     const auto& c = finishColours (finish);
     const auto W = (float) width / designToPixels, H = (float) height / designToPixels;
     const auto pixelsPerUnit = scale * designToPixels;
@@ -810,6 +892,38 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
     // go down in device pixels.
     const auto toPixels = juce::AffineTransform::translation (designMargin, designMargin).scaled (pixelsPerUnit);
 
+    // The stone goes down pixel for pixel, its origin rounded to a device pixel, lit before it is
+    // drawn: the lights only ever fall on stone, and one pass over it is far cheaper than gradient
+    // fills over the whole face. It is made before the plate image so that its scratch memory is
+    // gone again by then.
+    const juce::Rectangle<float> face (3.0f, 3.0f, juce::jmax (W - 6.0f, 0.0f), juce::jmax (H - 6.0f, 0.0f));
+    auto stone = renderStone (face.getWidth(), face.getHeight(), pixelsPerUnit, finish, seed);
+    const auto origin = face.getTopLeft().transformedBy (toPixels).roundToInt();
+    const auto fw = face.getWidth(), fh = face.getHeight();
+    const auto sheen = sheenCentre / designToPixels;
+    std::vector<FaceLight> lights;
+    lights.emplace_back (
+        c[3], juce::Point<float> (3.0f, 3.0f), juce::Point<float> (0.55f * fw + 3.0f, fh + 3.0f), false,
+        std::initializer_list<std::pair<float, float>> { { 0.0f, 0.1f }, { 0.3f, 0.02f }, { 1.0f, 0.0f } });
+    lights.emplace_back (c[3], juce::Point<float> (0.2f * fw + 3.0f, 3.0f - 0.4f * fh),
+                         juce::Point<float> (0.7f * fw + 3.0f, 3.0f - 0.4f * fh), true,
+                         std::initializer_list<std::pair<float, float>> { { 0.0f, 0.12f }, { 1.0f, 0.0f } });
+    if (finish == Finish::black)
+        lights.emplace_back (juce::Colours::white, juce::Point<float> (3.0f, 3.0f),
+                             juce::Point<float> (fw + 3.0f, fh + 3.0f), false,
+                             std::initializer_list<std::pair<float, float>> {
+                                 { 0.0f, 0.0f }, { 0.18f, 0.0f }, { 0.26f, 0.045f }, { 0.3f, 0.0f }, { 1.0f, 0.0f } });
+    lights.emplace_back (
+        juce::Colours::black, juce::Point<float> (0.0f, 3.0f), juce::Point<float> (0.0f, fh + 3.0f), false,
+        std::initializer_list<std::pair<float, float>> { { 0.0f, 0.0f }, { 0.6f, 0.05f }, { 1.0f, 0.35f } });
+    // The sheen: an ellipse squashed to 0.6 of its height.
+    lights.emplace_back (juce::Colours::white, sheen, sheen.translated (250.0f, 0.0f), true,
+                         std::initializer_list<std::pair<float, float>> {
+                             { 0.0f, 0.17f }, { 0.35f, 0.085f }, { 0.7f, 0.015f }, { 1.0f, 0.0f } },
+                         0.6f);
+    lightFace (stone, origin, toPixels.inverted(), lights);
+
+    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, false);
     const auto outline = chamferedRect ({ 0.0f, 0.0f, W, H }, cut);
     // The plate body covers the rows between its corner cuts from edge to edge, opaquely.
     const auto bodyCore =
@@ -834,7 +948,7 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
         g.setGradientFill (body);
         // Only the rim: the stone covers the face, and the hole stays well inside the stone's edge.
         auto rim = outline;
-        const auto hole = juce::Rectangle<float> (3.0f, 3.0f, W - 6.0f, H - 6.0f).reduced (2.0f);
+        const auto hole = face.reduced (2.0f);
         if (! hole.isEmpty())
         {
             rim.addPath (chamferedRect (hole, cut - 1.0f));
@@ -860,39 +974,9 @@ juce::Image renderPlate (int width, int height, float scale, Finish finish, int 
                { { W, H - cut }, { W - cut, H }, { W - cut - d, H - d }, { W - d, H - cut - d } });
     }
 
-    const juce::Rectangle<float> face (3.0f, 3.0f, juce::jmax (W - 6.0f, 0.0f), juce::jmax (H - 6.0f, 0.0f));
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (chamferedRect (face, cut - 1.0f), toPixels);
-
-        // The stone goes down pixel for pixel, its origin rounded to a device pixel, lit before it is
-        // drawn: the lights only ever fall on stone, and one pass over it is far cheaper than
-        // gradient fills over the whole face.
-        auto stone = renderStone (face.getWidth(), face.getHeight(), pixelsPerUnit, finish, seed);
-        const auto origin = face.getTopLeft().transformedBy (toPixels).roundToInt();
-        const auto fw = face.getWidth(), fh = face.getHeight();
-        const auto sheen = sheenCentre / designToPixels;
-        std::vector<FaceLight> lights;
-        lights.emplace_back (
-            c[3], juce::Point<float> (3.0f, 3.0f), juce::Point<float> (0.55f * fw + 3.0f, fh + 3.0f), false,
-            std::initializer_list<std::pair<float, float>> { { 0.0f, 0.1f }, { 0.3f, 0.02f }, { 1.0f, 0.0f } });
-        lights.emplace_back (c[3], juce::Point<float> (0.2f * fw + 3.0f, 3.0f - 0.4f * fh),
-                             juce::Point<float> (0.7f * fw + 3.0f, 3.0f - 0.4f * fh), true,
-                             std::initializer_list<std::pair<float, float>> { { 0.0f, 0.12f }, { 1.0f, 0.0f } });
-        if (finish == Finish::black)
-            lights.emplace_back (
-                juce::Colours::white, juce::Point<float> (3.0f, 3.0f), juce::Point<float> (fw + 3.0f, fh + 3.0f), false,
-                std::initializer_list<std::pair<float, float>> {
-                    { 0.0f, 0.0f }, { 0.18f, 0.0f }, { 0.26f, 0.045f }, { 0.3f, 0.0f }, { 1.0f, 0.0f } });
-        lights.emplace_back (
-            juce::Colours::black, juce::Point<float> (0.0f, 3.0f), juce::Point<float> (0.0f, fh + 3.0f), false,
-            std::initializer_list<std::pair<float, float>> { { 0.0f, 0.0f }, { 0.6f, 0.05f }, { 1.0f, 0.35f } });
-        // The sheen: an ellipse squashed to 0.6 of its height.
-        lights.emplace_back (juce::Colours::white, sheen, sheen.translated (250.0f, 0.0f), true,
-                             std::initializer_list<std::pair<float, float>> {
-                                 { 0.0f, 0.17f }, { 0.35f, 0.085f }, { 0.7f, 0.015f }, { 1.0f, 0.0f } },
-                             0.6f);
-        lightFace (stone, origin, toPixels.inverted(), lights);
         g.drawImageAt (stone, origin.x, origin.y);
 
         g.addTransform (toPixels);
