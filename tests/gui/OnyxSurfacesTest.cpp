@@ -61,6 +61,33 @@ TEST (OnyxSurfaces, PlatesAreDeterministicAndVariantsDiffer)
     EXPECT_EQ (twice.getWidth(), 2 * (682 + 64));
 }
 
+TEST (OnyxSurfaces, PlateIsOpaqueInsideAndItsShadowFadesOutBelow)
+{
+    // Fractional scales too: the shadow is blurred on a coarser grid and the body is not redrawn under the stone.
+    for (const auto scale : { 1.0f, 1.5f, 2.0f, 3.0f })
+    {
+        const auto image = vexel::onyx::renderPlate (300, 100, scale, Finish::purple, 7, sheen (300), 12.0f);
+        const auto px = [scale] (float v) { return (int) std::round (v * scale); };
+        const auto m = vexel::onyx::plateMargin;
+
+        int notOpaque = 0;
+        for (int y = px ((float) m + 12.0f); y < px ((float) (m + 100) - 12.0f); ++y)
+            for (int x = px ((float) m) + 1; x < px ((float) (m + 300)) - 1; ++x)
+                notOpaque += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (notOpaque, 0) << "scale " << scale;
+
+        // Straight below the middle of the plate: dark near it, fading to nothing at the image's edge.
+        const auto mid = px ((float) m + 150.0f);
+        const auto alphaBelow = [&] (float pixelsBelow)
+        { return image.getPixelAt (mid, px ((float) (m + 100) + pixelsBelow)).getAlpha(); };
+        EXPECT_GT (alphaBelow (2.0f), 150) << "scale " << scale;
+        EXPECT_GT (alphaBelow (2.0f), alphaBelow (12.0f));
+        EXPECT_GT (alphaBelow (12.0f), alphaBelow (24.0f));
+        EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0u) << "clear where no shadow reaches";
+        EXPECT_EQ (image.getPixelAt (image.getWidth() - 1, 0).getARGB(), 0u);
+    }
+}
+
 TEST (OnyxSurfaces, StoneIsDeterministicPerSeedAndReadsAsStone)
 {
     const auto a = vexel::onyx::renderStone (400.0f, 120.0f, 1.0f, Finish::black, 99u);
