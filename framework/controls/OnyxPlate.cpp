@@ -93,7 +93,7 @@ public:
     }
 
     /** One row of noise values, one per pixel column. */
-    void sampleRow (int y, float* out) const
+    void sampleRow (int y, float* out)
     {
         const auto fy = (float) y / cell;
         const auto iy = (int) fy;
@@ -121,7 +121,7 @@ private:
     std::vector<float> values;
     std::vector<int> cellOfColumn;
     std::vector<float> weightOfColumn;
-    mutable std::vector<float> across;
+    std::vector<float> across;
 };
 
 // Light added to the stone by soft spots and the flow lines. They are recorded first and laid down
@@ -297,8 +297,8 @@ void traceFlowLines (FlowLayer& flow, StoneRandom& random, float w, float h, flo
 void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random, float scale)
 {
     const auto cols = image.getWidth(), rows = image.getHeight();
-    const ValueNoise coarse (random, cols, rows, 34.0f * scale);
-    const ValueNoise fine (random, cols, rows, 7.0f * scale);
+    ValueNoise coarse (random, cols, rows, 34.0f * scale);
+    ValueNoise fine (random, cols, rows, 7.0f * scale);
 
     FlowLayer flow (cols);
     const auto w = (float) cols, h = (float) rows;
@@ -336,6 +336,7 @@ void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random,
     {
         const auto count = juce::jmin (bandRows, rows - top);
         flow.renderBand (top, count, lightBand, blueBand);
+        // Where light piles up it is simply full.
         for (auto* band : { &lightBand, &blueBand })
             for (auto& v : *band)
                 v = std::min (v, 1.0f);
@@ -352,6 +353,8 @@ void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random,
             const auto rowPart = (float) i / (float) rows * 0.45f;
             const auto* lightRow = lightBand.data() + (size_t) ((i - top) * cols);
             const auto* blueRow = blueBand.data() + (size_t) ((i - top) * cols);
+            // Whole rows, one channel at a time, in plain arithmetic (std::min and std::max rather than
+            // branches), so that the compiler vectorises it.
             for (size_t k = 0; k < 3; ++k)
             {
                 // Blue carries 0.9 of the lift.
@@ -591,8 +594,8 @@ public:
             .getSmallestIntegerContainer();
     }
 
-    /** Lays the shadow over the device pixels [x0, x0 + count) of device row y, held as four planes of
-        premultiplied blue, green, red and alpha. */
+    /** Lays the shadow over the device pixels [x0, x0 + count) of device row y. The row is held as
+        four planes of premultiplied blue, green, red and alpha, indexed by device column. */
     void blendRow (int y, int x0, int count, const std::array<float*, 4>& planes)
     {
         const auto v = ((float) y + 0.5f - originY) / step - 0.5f;
