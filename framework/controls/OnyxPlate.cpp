@@ -331,7 +331,7 @@ void paintBase (juce::Image& image, const FinishColours& c, StoneRandom& random,
 
     std::vector<float> lightBand, blueBand;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    constexpr int bandRows = 32;
+    constexpr int bandRows = 16;
     for (int top = 0; top < rows; top += bandRows)
     {
         const auto count = juce::jmin (bandRows, rows - top);
@@ -561,15 +561,14 @@ public:
         width = (int) std::ceil ((bounds.getRight() - originX) / step + margin);
         height = (int) std::ceil ((bounds.getBottom() - originY) / step + margin);
 
-        juce::Image mask (juce::Image::SingleChannel, width, height, true);
-        {
-            juce::Graphics mg (mask);
-            mg.setColour (juce::Colours::white);
-            mg.fillPath (path, juce::AffineTransform::translation (-originX, -originY).scaled (1.0f / step));
-        }
-
         values.resize ((size_t) width * (size_t) height);
         {
+            juce::Image mask (juce::Image::SingleChannel, width, height, true);
+            {
+                juce::Graphics mg (mask);
+                mg.setColour (juce::Colours::white);
+                mg.fillPath (path, juce::AffineTransform::translation (-originX, -originY).scaled (1.0f / step));
+            }
             const juce::Image::BitmapData bits (mask, juce::Image::BitmapData::readOnly);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
