@@ -779,25 +779,40 @@ public:
         jassert (stops.size() >= 2 && stops.size() <= kinks.size() + 1);
         const auto* stop = stops.begin();
         startAlpha = stop->second;
+        endAlpha = (stops.end() - 1)->second;
         float slope = 0.0f;
-        for (size_t k = 0; k + 1 < stops.size() && k < kinks.size(); ++k, ++stop)
+        for (; stop + 1 != stops.end() && kinkCount < kinks.size(); ++stop)
         {
             const auto gap = juce::jmax (1.0e-6f, (stop + 1)->first - stop->first);
             const auto next = ((stop + 1)->second - stop->second) / gap;
-            kinks[k] = { stop->first, next - slope };
+            if (next != slope)
+                kinks[kinkCount++] = { stop->first, next - slope };
             slope = next;
         }
     }
 
-    /** Blends into one row of colour values at design height y, the design x of each pixel given;
-        t is scratch room for count values. */
-    void apply (float y, const float* xs, int count, float* t, float* red, float* green, float* blue) const
+    /** Blends into one row of colour values at design height y, the design x of each pixel given in
+        increasing order; t and alpha are scratch room for count values each. */
+    void apply (float y, const float* xs, int count, float* t, float* alpha, float* red, float* green,
+                float* blue) const
     {
+        // Only pixels short of the far end need working out when the ramp ends in nothing there.
+        int first = 0, last = count;
         const auto dy = y - origin.y;
         if (radial)
         {
             const auto sy = dy * verticalScale;
-            for (int i = 0; i < count; ++i)
+            const auto radius = 1.0f / direction.x;
+            if (endAlpha == 0.0f)
+            {
+                if (std::abs (sy) >= radius)
+                    return;
+                const auto reach = std::sqrt (radius * radius - sy * sy);
+                first = (int) (std::lower_bound (xs, xs + count, origin.x - reach) - xs);
+                last = (int) (std::upper_bound (xs, xs + count, origin.x + reach) - xs);
+            }
+            // The one square root per pixel: kept apart so that the passes below vectorise.
+            for (int i = first; i < last; ++i)
             {
                 const auto dx = xs[i] - origin.x;
                 t[i] = std::sqrt (dx * dx + sy * sy) * direction.x;
@@ -806,19 +821,26 @@ public:
         else
         {
             const auto rowPart = dy * direction.y - origin.x * direction.x;
-            for (int i = 0; i < count; ++i)
+            for (int i = first; i < last; ++i)
                 t[i] = xs[i] * direction.x + rowPart;
         }
 
-        for (int i = 0; i < count; ++i)
+        for (int i = first; i < last; ++i)
         {
-            const auto u = std::min (1.0f, std::max (0.0f, t[i]));
-            auto alpha = startAlpha;
-            for (const auto& kink : kinks)
-                alpha += kink.second * std::max (0.0f, u - kink.first);
-            red[i] += (colour[0] - red[i]) * alpha;
-            green[i] += (colour[1] - green[i]) * alpha;
-            blue[i] += (colour[2] - blue[i]) * alpha;
+            t[i] = std::min (1.0f, std::max (0.0f, t[i]));
+            alpha[i] = startAlpha;
+        }
+        for (size_t k = 0; k < kinkCount; ++k)
+        {
+            const auto at = kinks[k].first, change = kinks[k].second;
+            for (int i = first; i < last; ++i)
+                alpha[i] += change * std::max (0.0f, t[i] - at);
+        }
+        for (int i = first; i < last; ++i)
+        {
+            red[i] += (colour[0] - red[i]) * alpha[i];
+            green[i] += (colour[1] - green[i]) * alpha[i];
+            blue[i] += (colour[2] - blue[i]) * alpha[i];
         }
     }
 
@@ -827,8 +849,9 @@ private:
     juce::Point<float> origin, direction;
     bool radial;
     float verticalScale;
-    float startAlpha = 0.0f;
+    float startAlpha = 0.0f, endAlpha = 0.0f;
     std::array<std::pair<float, float>, 4> kinks {};
+    size_t kinkCount = 0;
 };
 
 // Lays the lights over an opaque RGB image whose pixel (0, 0) sits at device pixel origin, with
@@ -837,7 +860,8 @@ void lightFace (juce::Image& image, juce::Point<int> origin, const juce::AffineT
                 const std::vector<FaceLight>& lights)
 {
     const auto w = image.getWidth(), h = image.getHeight();
-    std::vector<float> xs ((size_t) w), t ((size_t) w), red ((size_t) w), green ((size_t) w), blue ((size_t) w);
+    std::vector<float> xs ((size_t) w), t ((size_t) w), alpha ((size_t) w), red ((size_t) w), green ((size_t) w),
+        blue ((size_t) w);
     for (int j = 0; j < w; ++j)
         xs[(size_t) j] = ((float) (origin.x + j) + 0.5f) * toDesign.mat00 + toDesign.mat02;
 
@@ -855,7 +879,7 @@ void lightFace (juce::Image& image, juce::Point<int> origin, const juce::AffineT
 
         const auto y = ((float) (origin.y + i) + 0.5f) * toDesign.mat11 + toDesign.mat12;
         for (const auto& light : lights)
-            light.apply (y, xs.data(), w, t.data(), red.data(), green.data(), blue.data());
+            light.apply (y, xs.data(), w, t.data(), alpha.data(), red.data(), green.data(), blue.data());
 
         for (int j = 0; j < w; ++j)
         {
