@@ -83,11 +83,15 @@ public:
         for (auto& v : values)
             v = random.next();
 
-        // The horizontal cell and weight of every pixel column, worked out once.
+        // The horizontal weight of every pixel column, and where each run of columns in one cell
+        // ends, worked out once.
         for (int x = 0; x < width; ++x)
         {
             const auto fx = (float) x / cell;
-            cellOfColumn.push_back ((int) fx);
+            const auto cellIndex = (size_t) fx;
+            if (cellIndex >= runEnds.size())
+                runEnds.resize (cellIndex + 1, (size_t) x);
+            runEnds[cellIndex] = (size_t) x + 1;
             weightOfColumn.push_back (smooth (fx - std::floor (fx)));
         }
     }
@@ -106,10 +110,12 @@ public:
         for (int c = 0; c < columns; ++c)
             across[(size_t) c] = top[c] + (bottom[c] - top[c]) * ty;
 
-        for (size_t x = 0; x < cellOfColumn.size(); ++x)
+        size_t x = 0;
+        for (size_t ix = 0; ix < runEnds.size(); ++ix)
         {
-            const auto ix = (size_t) cellOfColumn[x];
-            out[x] = across[ix] + (across[ix + 1] - across[ix]) * weightOfColumn[x];
+            const auto left = across[ix], change = across[ix + 1] - across[ix];
+            for (; x < runEnds[ix]; ++x)
+                out[x] = left + change * weightOfColumn[x];
         }
     }
 
@@ -119,7 +125,7 @@ private:
     float cell;
     int columns, rows;
     std::vector<float> values;
-    std::vector<int> cellOfColumn;
+    std::vector<size_t> runEnds;
     std::vector<float> weightOfColumn;
     std::vector<float> across;
 };
