@@ -23,7 +23,7 @@ public:
     // Linear congruential step; the top 24 bits give the fraction.
     float next()
     {
-        state = state * 1664525u + 1013904223u;
+        state = state * multiplier + increment;
         return (float) (state >> 8) / 16777216.0f;
     }
 
@@ -34,15 +34,14 @@ public:
     void fill (float* out, int n)
     {
         // Four steps at once: state' = a4 * state + c4 (mod 2^32).
-        constexpr juce::uint32 a = 1664525u, c = 1013904223u;
-        constexpr juce::uint32 a2 = a * a, c2 = a * c + c;
-        constexpr juce::uint32 a4 = a2 * a2, c4 = a2 * c2 + c2;
+        constexpr auto a2 = multiplier * multiplier, c2 = multiplier * increment + increment;
+        constexpr auto a4 = a2 * a2, c4 = a2 * c2 + c2;
         int k = 0;
         if (n >= 4)
         {
             juce::uint32 lanes[4];
             for (auto& lane : lanes)
-                lane = (state = state * a + c);
+                lane = (state = state * multiplier + increment);
 
             for (; k + 4 <= n; k += 4)
             {
@@ -68,6 +67,7 @@ public:
     }
 
 private:
+    static constexpr juce::uint32 multiplier = 1664525u, increment = 1013904223u;
     juce::uint32 state;
 };
 
