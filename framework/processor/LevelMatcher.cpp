@@ -69,39 +69,94 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
     const auto* const* in = dry.getArrayOfReadPointers();
     auto* const* out = processed.getArrayOfWritePointers();
 
-    for (int i = 0; i < numSamples; ++i)
+    // Runs of samples up to the next measurement block boundary; the sample that closes a block
+    // already glides towards the target that block produced.
+    for (int start = 0; start < numSamples;)
     {
+        auto count = numSamples - start;
         if (measuring)
         {
-            // Both channels at once, one per lane; the sums add them in channel order as before.
-            alignas (KWeightingFilter::Lanes::SIMDRegisterSize) double inLanes[KWeightingFilter::maximumChannels] {};
-            alignas (KWeightingFilter::Lanes::SIMDRegisterSize) double outLanes[KWeightingFilter::maximumChannels] {};
-            for (int ch = 0; ch < measured; ++ch)
-            {
-                inLanes[ch] = in[ch][i];
-                outLanes[ch] = out[ch][i];
-            }
-
-            dryFilter.process (KWeightingFilter::Lanes::fromRawArray (inLanes)).copyToRawArray (inLanes);
-            processedFilter.process (KWeightingFilter::Lanes::fromRawArray (outLanes)).copyToRawArray (outLanes);
-
-            for (int ch = 0; ch < measured; ++ch)
-            {
-                blockSumIn += inLanes[ch] * inLanes[ch];
-                blockSumOut += outLanes[ch] * outLanes[ch];
-            }
-
-            if (++blockCount >= blockLength)
-                closeBlock();
+            count = juce::jmin (count, blockLength - blockCount);
+            if (measured == 2)
+                measure<2> (in, out, start, count);
+            else if (measured == 1)
+                measure<1> (in, out, start, count);
+            blockCount += count;
         }
 
-        gain += (targetGain - gain) * glideCoeff;
+        if (measuring && blockCount >= blockLength)
+        {
+            applyGain (out, numChannels, start, count - 1);
+            closeBlock();
+            applyGain (out, numChannels, start + count - 1, 1);
+        }
+        else
+        {
+            applyGain (out, numChannels, start, count);
+        }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            out[ch][i] = (float) (out[ch][i] * gain);
+        start += count;
     }
 
     publish();
+}
+
+template <int channels>
+void LevelMatcher::measure (const float* const* in, const float* const* out, int start, int count) noexcept
+{
+    using Lanes = KWeightingFilter::Lanes;
+    const auto lanesAt = [] (const float* const* source, int i)
+    {
+        alignas (Lanes::SIMDRegisterSize) double lanes[KWeightingFilter::maximumChannels] {};
+        for (int ch = 0; ch < channels; ++ch)
+            lanes[ch] = source[ch][i];
+        return Lanes::fromRawArray (lanes);
+    };
+
+    // Local copies, so the filter states stay in registers through the run.
+    auto dryWeighting = dryFilter;
+    auto processedWeighting = processedFilter;
+    auto sumIn = Lanes::expand (0.0);
+    auto sumOut = Lanes::expand (0.0);
+
+    for (int i = start; i < start + count; ++i)
+    {
+        const auto a = dryWeighting.process (lanesAt (in, i));
+        const auto b = processedWeighting.process (lanesAt (out, i));
+        sumIn += a * a;
+        sumOut += b * b;
+    }
+
+    dryFilter = dryWeighting;
+    processedFilter = processedWeighting;
+    blockSumIn += sumIn.sum();
+    blockSumOut += sumOut.sum();
+}
+
+void LevelMatcher::applyGain (float* const* out, int numChannels, int start, int count) noexcept
+{
+    // A gain that has arrived stays bit for bit where it is: nothing to glide.
+    if (gain == targetGain)
+    {
+        if (gain != 1.0)
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::multiply (out[ch] + start, (float) gain, count);
+        return;
+    }
+
+    constexpr int piece = 256;
+    float gains[piece];
+    for (int done = 0; done < count; done += piece)
+    {
+        const auto n = juce::jmin (piece, count - done);
+        for (int i = 0; i < n; ++i)
+        {
+            gain += (targetGain - gain) * glideCoeff;
+            gains[i] = (float) gain;
+        }
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (out[ch] + start + done, gains, n);
+    }
 }
 
 void LevelMatcher::closeBlock() noexcept

@@ -29,6 +29,43 @@ public:
 
     int getVoices() const noexcept { return voices; }
 
+    /** compute<numVoices> for a run of n phases below 2^30 cycles: out[l][j] is voice l's sine at
+        phase j, equal to what compute gives. scratch holds n phases. */
+    template <int numVoices, typename Rows>
+    void computeBlock (const double* phase, int n, Rows& out, double* scratch) const noexcept
+    {
+        sinesOfCycles (phase, out[0].data(), n);
+        if constexpr (numVoices == 2)
+        {
+            for (int j = 0; j < n; ++j)
+                out[1][(size_t) j] = -out[0][(size_t) j];
+        }
+        else if constexpr (numVoices > 2)
+        {
+            for (int j = 0; j < n; ++j)
+                scratch[j] = phase[j] + 0.25;
+            auto& cosine = out[numVoices - 1]; // the last row is free until the end
+            sinesOfCycles (scratch, cosine.data(), n);
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto s = out[0][(size_t) j];
+                const auto c = cosine[(size_t) j];
+                if constexpr (numVoices == 3)
+                {
+                    out[1][(size_t) j] = s * rotationCos[1] + c * rotationSin[1];
+                    out[2][(size_t) j] = s * rotationCos[2] + c * rotationSin[2];
+                }
+                else
+                {
+                    out[1][(size_t) j] = c;
+                    out[2][(size_t) j] = -s;
+                    out[3][(size_t) j] = -c;
+                }
+            }
+        }
+    }
+
     /** For a voice count known at compile time (it must equal the one set): the quarter-cycle
         rotations of two and four voices are exact sign changes and swaps. */
     template <int numVoices>
