@@ -40,8 +40,10 @@ inline float sineOfCycles (double phase) noexcept
 }
 
 /** sineOfCycles for a run of phases below 2^30 cycles in magnitude (a sweep phase plus offsets),
-    with the same results, four at a time where SSE2 is available. */
-inline void sinesOfCycles (const double* phase, float* out, int n) noexcept
+    four at a time where SSE2 is available, with the same results. When cosines is given it also
+    receives the cosines, sineOfCycles (phase + 1/4), from the same reduction (within 4e-7 of
+    them, as the quarter cycle is added in single precision). */
+inline void sinesOfCycles (const double* phase, float* sines, int n, float* cosines = nullptr) noexcept
 {
     int j = 0;
 #if KESTRO_SSE2
@@ -59,10 +61,9 @@ inline void sinesOfCycles (const double* phase, float* out, int n) noexcept
     const auto minusQuarter = _mm_set1_ps (-0.25f);
     const auto halfF = _mm_set1_ps (0.5f);
     const auto minusHalf = _mm_set1_ps (-0.5f);
-    for (; j + 4 <= n; j += 4)
+    const auto oneF = _mm_set1_ps (1.0f);
+    const auto sineOf = [&] (__m128 x)
     {
-        const auto x = _mm_movelh_ps (reduce (_mm_loadu_pd (phase + j)), reduce (_mm_loadu_pd (phase + j + 2)));
-
         // foldToQuarterCycle, lane by lane.
         const auto above = _mm_cmpgt_ps (x, quarter);
         const auto below = _mm_cmplt_ps (x, minusQuarter);
@@ -77,12 +78,28 @@ inline void sinesOfCycles (const double* phase, float* out, int n) noexcept
         poly = _mm_add_ps (_mm_set1_ps (-1.9841270e-4f), _mm_mul_ps (y2, poly));
         poly = _mm_add_ps (_mm_set1_ps (8.3333333e-3f), _mm_mul_ps (y2, poly));
         poly = _mm_add_ps (_mm_set1_ps (-1.6666667e-1f), _mm_mul_ps (y2, poly));
-        poly = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (y2, poly));
-        _mm_storeu_ps (out + j, _mm_mul_ps (y, poly));
+        poly = _mm_add_ps (oneF, _mm_mul_ps (y2, poly));
+        return _mm_mul_ps (y, poly);
+    };
+
+    for (; j + 4 <= n; j += 4)
+    {
+        const auto x = _mm_movelh_ps (reduce (_mm_loadu_pd (phase + j)), reduce (_mm_loadu_pd (phase + j + 2)));
+        _mm_storeu_ps (sines + j, sineOf (x));
+        if (cosines != nullptr)
+        {
+            // A quarter cycle on, back into [-0.5, 0.5).
+            const auto ahead = _mm_add_ps (x, quarter);
+            _mm_storeu_ps (cosines + j, sineOf (_mm_sub_ps (ahead, _mm_and_ps (_mm_cmpge_ps (ahead, halfF), oneF))));
+        }
     }
 #endif
     for (; j < n; ++j)
-        out[j] = sineOfCycles (phase[j]);
+    {
+        sines[j] = sineOfCycles (phase[j]);
+        if (cosines != nullptr)
+            cosines[j] = sineOfCycles (phase[j] + 0.25);
+    }
 }
 
 } // namespace kestro

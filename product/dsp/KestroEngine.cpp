@@ -404,33 +404,50 @@ void KestroEngine::runDelayChannel (int k, int n, const float* input, float* out
             s.phase[(size_t) j] = c.phase[(size_t) j] + c.spread[(size_t) j] * voiceStep;
         phase = s.phase.data();
     }
-    voiceSines.computeBlock<voices> (phase, n, s.sine, s.shiftedPhase.data());
+    voiceSines.computeBlock<voices> (phase, n, s.sine);
 
+    // Every law is linear in the voice's sine, d = centre + swing x sine (u = (1 + sine) / 2), so
+    // the parts shared by the voices, drift stretch included, are worked out once per sample.
     const auto ms = samplesPerMs;
-    for (size_t l = 0; l < (size_t) voices; ++l)
+    for (size_t j = 0; j < (size_t) n; ++j)
     {
-        for (size_t j = 0; j < (size_t) n; ++j)
+        const auto depth = c.depth[j];
+        const auto delayMs = c.delayMs[j];
+        float centre, swing;
+        if constexpr (M == Mode::chorus)
         {
-            const auto u = 0.5f + 0.5f * s.sine[l][j];
-            const auto depth = c.depth[j];
-            const auto delayMs = c.delayMs[j];
-            float d;
-            if constexpr (M == Mode::chorus)
-                d = delayMs + 6.0f * depth * u;
-            else if constexpr (M == Mode::flanger)
-                d = 0.1f + (delayMs - 0.1f) * (1.0f - depth * u);
-            else
-                d = 8.0f + 6.0f * depth * (u - 0.5f);
-            d *= 1.0f + 0.12f * wander[j];
-            s.delayMs[l][j] = d;
-            line.locate (d * ms, (int) j, s.index[l][j], s.fraction[l][j]); // the read holds at least one sample back
+            centre = delayMs + 3.0f * depth;
+            swing = 3.0f * depth;
         }
+        else if constexpr (M == Mode::flanger)
+        {
+            centre = 0.1f + (delayMs - 0.1f) * (1.0f - 0.5f * depth);
+            swing = -0.5f * depth * (delayMs - 0.1f);
+        }
+        else
+        {
+            centre = 8.0f;
+            swing = 3.0f * depth;
+        }
+        const auto stretch = 1.0f + 0.12f * wander[j];
+        s.centreMs[j] = centre * stretch;
+        s.swingMs[j] = swing * stretch;
+        s.centreSamples[j] = s.centreMs[j] * ms;
+        s.swingSamples[j] = s.swingMs[j] * ms;
     }
 
+    for (size_t l = 0; l < (size_t) voices; ++l)
+        for (size_t j = 0; j < (size_t) n; ++j)
+            line.locate (s.centreSamples[j] + s.swingSamples[j] * s.sine[l][j], (int) j, s.index[l][j],
+                         s.fraction[l][j]); // the read holds at least one sample back
+
     for (int p = 0; p < c.publishCount; ++p)
+    {
+        const auto j = (size_t) c.publishAt[(size_t) p];
         for (size_t l = 0; l < (size_t) voices; ++l)
             publishedLanes[(size_t) p][(size_t) (k * ScreenFrame::lanesPerChannel) + l] =
-                s.delayMs[l][(size_t) c.publishAt[(size_t) p]];
+                s.centreMs[j] + s.swingMs[j] * s.sine[l][j];
+    }
 
     const auto voiceNorm = 1.0f / std::sqrt ((float) voices);
     if constexpr (M == Mode::flanger)

@@ -169,8 +169,9 @@ private:
     {
         std::array<std::array<float, chunkSize>, 2> faded, wander;
         std::array<float, chunkSize> wet;
-        std::array<double, chunkSize> phase, shiftedPhase;
-        std::array<std::array<float, chunkSize>, maxVoices> sine, delayMs, fraction;
+        std::array<double, chunkSize> phase;
+        std::array<float, chunkSize> centreMs, swingMs, centreSamples, swingSamples;
+        std::array<std::array<float, chunkSize>, maxVoices> sine, fraction;
         std::array<std::array<int, chunkSize>, maxVoices> index;
     } scratch;
 

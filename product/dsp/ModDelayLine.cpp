@@ -36,19 +36,35 @@ void ModDelayLine::readVoices (const int* const* index, const float* const* frac
     int j = 0;
 #if KESTRO_SSE2
     // Four reads side by side: their neighbourhoods are loaded as rows and transposed, so the
-    // interpolation runs once for four reads, in the same order of operations as hermite().
+    // interpolation runs once for four reads, in the same order of operations as hermite(). While
+    // the whole part of a delay holds (nearly always over four samples), consecutive reads sit one
+    // sample apart and the transposed rows are simply four overlapping loads.
     const auto half = _mm_set1_ps (0.5f);
+    const auto steps = _mm_set_epi32 (3, 2, 1, 0);
     for (; j + 4 <= n; j += 4)
     {
         auto total = _mm_setzero_ps();
         for (int v = 0; v < voices; ++v)
         {
             const auto* at = index[v] + j;
-            auto older = _mm_loadu_ps (data + at[0]);
-            auto next = _mm_loadu_ps (data + at[1]);
-            auto here = _mm_loadu_ps (data + at[2]);
-            auto newer = _mm_loadu_ps (data + at[3]);
-            _MM_TRANSPOSE4_PS (older, next, here, newer);
+            const auto* first = data + at[0];
+            const auto fromFirst = _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (at)), steps);
+            __m128 older, next, here, newer;
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (fromFirst, _mm_set1_epi32 (at[0]))) == 0xffff)
+            {
+                older = _mm_loadu_ps (first);
+                next = _mm_loadu_ps (first + 1);
+                here = _mm_loadu_ps (first + 2);
+                newer = _mm_loadu_ps (first + 3);
+            }
+            else
+            {
+                older = _mm_loadu_ps (first);
+                next = _mm_loadu_ps (data + at[1]);
+                here = _mm_loadu_ps (data + at[2]);
+                newer = _mm_loadu_ps (data + at[3]);
+                _MM_TRANSPOSE4_PS (older, next, here, newer);
+            }
 
             const auto t = _mm_loadu_ps (fraction[v] + j);
             const auto slope = _mm_mul_ps (_mm_sub_ps (next, newer), half);

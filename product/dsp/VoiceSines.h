@@ -30,11 +30,13 @@ public:
     int getVoices() const noexcept { return voices; }
 
     /** compute<numVoices> for a run of n phases below 2^30 cycles: out[l][j] is voice l's sine at
-        phase j, equal to what compute gives. scratch holds n phases. */
+        phase j, within 4e-7 of what compute gives. */
     template <int numVoices, typename Rows>
-    void computeBlock (const double* phase, int n, Rows& out, double* scratch) const noexcept
+    void computeBlock (const double* phase, int n, Rows& out) const noexcept
     {
-        sinesOfCycles (phase, out[0].data(), n);
+        // Three and four voices also need the cosine; the last row is free until the end.
+        auto& cosine = out[numVoices - 1];
+        sinesOfCycles (phase, out[0].data(), n, numVoices > 2 ? cosine.data() : nullptr);
         if constexpr (numVoices == 2)
         {
             for (int j = 0; j < n; ++j)
@@ -42,11 +44,6 @@ public:
         }
         else if constexpr (numVoices > 2)
         {
-            for (int j = 0; j < n; ++j)
-                scratch[j] = phase[j] + 0.25;
-            auto& cosine = out[numVoices - 1]; // the last row is free until the end
-            sinesOfCycles (scratch, cosine.data(), n);
-
             for (int j = 0; j < n; ++j)
             {
                 const auto s = out[0][(size_t) j];

@@ -120,10 +120,13 @@ TEST (FastSine, runsOfPhasesGiveTheSameSinesAsSinglePhases)
     for (const auto phase : { 0.0, 0.25, 0.5, -0.5, 0.75, 1.0, 1.5 - 1.0e-12 })
         phases.push_back (phase);
 
-    std::vector<float> out (phases.size());
-    sinesOfCycles (phases.data(), out.data(), (int) phases.size());
+    std::vector<float> sines (phases.size()), cosines (phases.size());
+    sinesOfCycles (phases.data(), sines.data(), (int) phases.size(), cosines.data());
     for (size_t i = 0; i < phases.size(); ++i)
-        ASSERT_EQ (out[i], sineOfCycles (phases[i])) << phases[i];
+    {
+        ASSERT_EQ (sines[i], sineOfCycles (phases[i])) << phases[i];
+        ASSERT_NEAR (cosines[i], sineOfCycles (phases[i] + 0.25), 4.0e-7) << phases[i];
+    }
 }
 
 TEST (VoiceSines, rotatedVoicesStayBelowMinus120dBOfTheDirectSines)
