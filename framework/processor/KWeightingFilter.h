@@ -30,7 +30,7 @@ public:
     using Lanes = juce::dsp::SIMDRegister<double>;
     static_assert (Lanes::SIMDNumElements == maximumChannels);
 
-    Lanes process (Lanes x) noexcept { return run (highPassLanes, highPassState, run (shelfLanes, shelfState, x)); }
+    Lanes process (Lanes x) noexcept { return runHighPass (run (shelfLanes, shelfState, x)); }
 
     const Coefficients& getShelf() const noexcept { return shelf; }
     const Coefficients& getHighPass() const noexcept { return highPass; }
@@ -54,6 +54,16 @@ private:
         const auto y = x * c.b0 + s.z1;
         s.z1 = x * c.b1 - y * c.a1 + s.z2;
         s.z2 = x * c.b2 - y * c.a2;
+        return y;
+    }
+
+    // The high-pass numerator is 1, -2, 1: multiplying by 1 is left out, which changes no bit.
+    Lanes runHighPass (Lanes x) noexcept
+    {
+        auto& s = highPassState;
+        const auto y = x + s.z1;
+        s.z1 = x * highPassLanes.b1 - y * highPassLanes.a1 + s.z2;
+        s.z2 = x - y * highPassLanes.a2;
         return y;
     }
 

@@ -107,6 +107,11 @@ void LevelMatcher::measure (const float* const* in, const float* const* out, int
     using Lanes = KWeightingFilter::Lanes;
     const auto lanesAt = [] (const float* const* source, int i)
     {
+#if defined(__SSE2__) || defined(_M_X64)
+        if constexpr (channels == 2)
+            return Lanes::fromNative (
+                _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (source[0] + i), _mm_load_ss (source[1] + i))));
+#endif
         alignas (Lanes::SIMDRegisterSize) double lanes[KWeightingFilter::maximumChannels] {};
         for (int ch = 0; ch < channels; ++ch)
             lanes[ch] = source[ch][i];
