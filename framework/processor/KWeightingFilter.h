@@ -32,6 +32,14 @@ public:
 
     Lanes process (Lanes x) noexcept { return runHighPass (run (shelfLanes, shelfState, x)); }
 
+    /** Filters two-channel runs of two signals, first through `first` and second through `second`
+        (filters prepared for the same rate), and adds each signal's sum of squared outputs over
+        both channels, samples start .. start + count - 1, to sumFirst and sumSecond. Where the
+        processor has AVX the four channels run side by side, with the same results. */
+    static void addSquaresOfPair (KWeightingFilter& first, KWeightingFilter& second, const float* const* firstSignal,
+                                  const float* const* secondSignal, int start, int count, double& sumFirst,
+                                  double& sumSecond) noexcept;
+
     const Coefficients& getShelf() const noexcept { return shelf; }
     const Coefficients& getHighPass() const noexcept { return highPass; }
 

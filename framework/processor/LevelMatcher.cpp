@@ -78,9 +78,10 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
         {
             count = juce::jmin (count, blockLength - blockCount);
             if (measured == 2)
-                measure<2> (in, out, start, count);
+                KWeightingFilter::addSquaresOfPair (dryFilter, processedFilter, in, out, start, count, blockSumIn,
+                                                    blockSumOut);
             else if (measured == 1)
-                measure<1> (in, out, start, count);
+                measureMono (in[0], out[0], start, count);
             blockCount += count;
         }
 
@@ -101,41 +102,20 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
     publish();
 }
 
-template <int channels>
-void LevelMatcher::measure (const float* const* in, const float* const* out, int start, int count) noexcept
+void LevelMatcher::measureMono (const float* in, const float* out, int start, int count) noexcept
 {
     using Lanes = KWeightingFilter::Lanes;
-    const auto lanesAt = [] (const float* const* source, int i)
-    {
-#if defined(__SSE2__) || defined(_M_X64)
-        if constexpr (channels == 2)
-            return Lanes::fromNative (
-                _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (source[0] + i), _mm_load_ss (source[1] + i))));
-#endif
-        alignas (Lanes::SIMDRegisterSize) double lanes[KWeightingFilter::maximumChannels] {};
-        for (int ch = 0; ch < channels; ++ch)
-            lanes[ch] = source[ch][i];
-        return Lanes::fromRawArray (lanes);
-    };
-
-    // Local copies, so the filter states stay in registers through the run.
-    auto dryWeighting = dryFilter;
-    auto processedWeighting = processedFilter;
-    auto sumIn = Lanes::expand (0.0);
-    auto sumOut = Lanes::expand (0.0);
-
+    auto x = Lanes::expand (0.0);
+    auto y = Lanes::expand (0.0);
     for (int i = start; i < start + count; ++i)
     {
-        const auto a = dryWeighting.process (lanesAt (in, i));
-        const auto b = processedWeighting.process (lanesAt (out, i));
-        sumIn += a * a;
-        sumOut += b * b;
+        x.set (0, in[i]);
+        y.set (0, out[i]);
+        const auto a = dryFilter.process (x).get (0);
+        const auto b = processedFilter.process (y).get (0);
+        blockSumIn += a * a;
+        blockSumOut += b * b;
     }
-
-    dryFilter = dryWeighting;
-    processedFilter = processedWeighting;
-    blockSumIn += sumIn.sum();
-    blockSumOut += sumOut.sum();
 }
 
 void LevelMatcher::applyGain (float* const* out, int numChannels, int start, int count) noexcept

@@ -44,8 +44,7 @@ public:
     float getMatchGainDb() const noexcept { return matchGainDb.load (std::memory_order_relaxed); }
 
 private:
-    template <int channels>
-    void measure (const float* const* in, const float* const* out, int start, int count) noexcept;
+    void measureMono (const float* in, const float* out, int start, int count) noexcept;
     void applyGain (float* const* out, int numChannels, int start, int count) noexcept;
     void closeBlock() noexcept;
     void publish() noexcept;
