@@ -305,6 +305,11 @@ void printSummary (const SummaryReporter& reporter)
         }
     std::printf ("  most expensive mode (%s) / juce Chorus   %.2f (target <= 2.5)\n", worstName.c_str(),
                  worst / get ("juce Chorus", "512"));
+    std::printf ("  Match on adds, %-26s %.0f %% (target <= 15 %%)\n", worstName.c_str(),
+                 100.0 * (get (worstName + " match", "512") / worst - 1.0));
+    for (const auto* name : { "Chorus 1v drift", "Chorus 4v drift", "Flanger fb", "Vibrato", "Through-Zero fb" })
+        std::printf ("  Match on adds, %-26s %.0f %%\n", name,
+                     100.0 * (get (std::string (name) + " match", "512") / get (name, "512") - 1.0));
     for (const auto& [name, blocks] : t)
         if (blocks.count ("64") && blocks.count ("512"))
             std::printf ("  64 / 512 per frame, %-22s %.2f (target <= 1.15)\n", name.c_str(),

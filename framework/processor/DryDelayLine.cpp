@@ -1,5 +1,6 @@
 #include "framework/processor/DryDelayLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vexel
@@ -7,6 +8,23 @@ namespace vexel
 
 static_assert ((DryDelayLine::ringLength & (DryDelayLine::ringLength - 1)) == 0);
 static_assert (DryDelayLine::maximumDelay < DryDelayLine::ringLength);
+
+namespace
+{
+void copyIntoRing (const float* source, float* ring, int index, int count) noexcept
+{
+    const auto first = juce::jmin (count, DryDelayLine::ringLength - index);
+    std::copy (source, source + first, ring + index);
+    std::copy (source + first, source + count, ring);
+}
+
+void copyFromRing (const float* ring, int index, float* destination, int count) noexcept
+{
+    const auto first = juce::jmin (count, DryDelayLine::ringLength - index);
+    std::copy (ring + index, ring + index + first, destination);
+    std::copy (ring, ring + count - first, destination + first);
+}
+} // namespace
 
 void DryDelayLine::prepare (int numChannels)
 {
@@ -57,29 +75,37 @@ DryDelayLine::State DryDelayLine::runChannel (State s, const float* input, float
                                               int numSamples) noexcept
 {
     constexpr int mask = ringLength - 1;
+    int i = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Crossfading between two read positions goes sample by sample.
+    for (; i < numSamples && s.crossfadeRemaining > 0; ++i)
     {
         line[s.writeIndex] = input[i];
-        auto value = line[(s.writeIndex - s.delay) & mask];
+        const auto value = line[(s.writeIndex - s.delay) & mask];
+        const auto progress = 1.0 - (double) s.crossfadeRemaining / (double) s.crossfadeLength;
+        const auto weight = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * progress));
+        const auto old = line[(s.writeIndex - s.previousDelay) & mask];
+        output[i] = old + (value - old) * weight;
 
-        if (s.crossfadeRemaining > 0)
+        if (--s.crossfadeRemaining == 0 && s.pendingDelay >= 0)
         {
-            const auto progress = 1.0 - (double) s.crossfadeRemaining / (double) s.crossfadeLength;
-            const auto weight = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * progress));
-            const auto old = line[(s.writeIndex - s.previousDelay) & mask];
-            value = old + (value - old) * weight;
-
-            if (--s.crossfadeRemaining == 0 && s.pendingDelay >= 0)
-            {
-                const auto next = s.pendingDelay;
-                s.pendingDelay = -1;
-                s.startCrossfade (next, s.crossfadeLength);
-            }
+            const auto next = s.pendingDelay;
+            s.pendingDelay = -1;
+            s.startCrossfade (next, s.crossfadeLength);
         }
 
-        output[i] = value;
         s.writeIndex = (s.writeIndex + 1) & mask;
+    }
+
+    // A steady delay is two copies per piece: the whole piece into the ring, then the delayed piece
+    // out. A piece never exceeds ringLength - maximumDelay samples, so it cannot overwrite what it reads.
+    while (i < numSamples)
+    {
+        const auto count = juce::jmin (numSamples - i, ringLength - maximumDelay);
+        copyIntoRing (input + i, line, s.writeIndex, count);
+        copyFromRing (line, (s.writeIndex - s.delay) & mask, output + i, count);
+        s.writeIndex = (s.writeIndex + count) & mask;
+        i += count;
     }
 
     return s;

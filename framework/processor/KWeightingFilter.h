@@ -30,7 +30,15 @@ public:
     using Lanes = juce::dsp::SIMDRegister<double>;
     static_assert (Lanes::SIMDNumElements == maximumChannels);
 
-    Lanes process (Lanes x) noexcept { return run (highPassLanes, highPassState, run (shelfLanes, shelfState, x)); }
+    Lanes process (Lanes x) noexcept { return runHighPass (run (shelfLanes, shelfState, x)); }
+
+    /** Filters two-channel runs of two signals, first through `first` and second through `second`
+        (filters prepared for the same rate), and adds each signal's sum of squared outputs over
+        both channels, samples start .. start + count - 1, to sumFirst and sumSecond. Where the
+        processor has AVX the four channels run side by side, with the same results. */
+    static void addSquaresOfPair (KWeightingFilter& first, KWeightingFilter& second, const float* const* firstSignal,
+                                  const float* const* secondSignal, int start, int count, double& sumFirst,
+                                  double& sumSecond) noexcept;
 
     const Coefficients& getShelf() const noexcept { return shelf; }
     const Coefficients& getHighPass() const noexcept { return highPass; }
@@ -54,6 +62,16 @@ private:
         const auto y = x * c.b0 + s.z1;
         s.z1 = x * c.b1 - y * c.a1 + s.z2;
         s.z2 = x * c.b2 - y * c.a2;
+        return y;
+    }
+
+    // The high-pass numerator is 1, -2, 1: multiplying by 1 is left out, which changes no bit.
+    Lanes runHighPass (Lanes x) noexcept
+    {
+        auto& s = highPassState;
+        const auto y = x + s.z1;
+        s.z1 = x * highPassLanes.b1 - y * highPassLanes.a1 + s.z2;
+        s.z2 = x - y * highPassLanes.a2;
         return y;
     }
 

@@ -69,39 +69,79 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
     const auto* const* in = dry.getArrayOfReadPointers();
     auto* const* out = processed.getArrayOfWritePointers();
 
-    for (int i = 0; i < numSamples; ++i)
+    // Runs of samples up to the next measurement block boundary; the sample that closes a block
+    // already glides towards the target that block produced.
+    for (int start = 0; start < numSamples;)
     {
+        auto count = numSamples - start;
         if (measuring)
         {
-            // Both channels at once, one per lane; the sums add them in channel order as before.
-            alignas (KWeightingFilter::Lanes::SIMDRegisterSize) double inLanes[KWeightingFilter::maximumChannels] {};
-            alignas (KWeightingFilter::Lanes::SIMDRegisterSize) double outLanes[KWeightingFilter::maximumChannels] {};
-            for (int ch = 0; ch < measured; ++ch)
-            {
-                inLanes[ch] = in[ch][i];
-                outLanes[ch] = out[ch][i];
-            }
-
-            dryFilter.process (KWeightingFilter::Lanes::fromRawArray (inLanes)).copyToRawArray (inLanes);
-            processedFilter.process (KWeightingFilter::Lanes::fromRawArray (outLanes)).copyToRawArray (outLanes);
-
-            for (int ch = 0; ch < measured; ++ch)
-            {
-                blockSumIn += inLanes[ch] * inLanes[ch];
-                blockSumOut += outLanes[ch] * outLanes[ch];
-            }
-
-            if (++blockCount >= blockLength)
-                closeBlock();
+            count = juce::jmin (count, blockLength - blockCount);
+            if (measured == 2)
+                KWeightingFilter::addSquaresOfPair (dryFilter, processedFilter, in, out, start, count, blockSumIn,
+                                                    blockSumOut);
+            else if (measured == 1)
+                measureMono (in[0], out[0], start, count);
+            blockCount += count;
         }
 
-        gain += (targetGain - gain) * glideCoeff;
+        if (measuring && blockCount >= blockLength)
+        {
+            applyGain (out, numChannels, start, count - 1);
+            closeBlock();
+            applyGain (out, numChannels, start + count - 1, 1);
+        }
+        else
+        {
+            applyGain (out, numChannels, start, count);
+        }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            out[ch][i] = (float) (out[ch][i] * gain);
+        start += count;
     }
 
     publish();
+}
+
+void LevelMatcher::measureMono (const float* in, const float* out, int start, int count) noexcept
+{
+    using Lanes = KWeightingFilter::Lanes;
+    auto x = Lanes::expand (0.0);
+    auto y = Lanes::expand (0.0);
+    for (int i = start; i < start + count; ++i)
+    {
+        x.set (0, in[i]);
+        y.set (0, out[i]);
+        const auto a = dryFilter.process (x).get (0);
+        const auto b = processedFilter.process (y).get (0);
+        blockSumIn += a * a;
+        blockSumOut += b * b;
+    }
+}
+
+void LevelMatcher::applyGain (float* const* out, int numChannels, int start, int count) noexcept
+{
+    // A gain that has arrived stays bit for bit where it is: nothing to glide.
+    if (gain == targetGain)
+    {
+        if (gain != 1.0)
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::multiply (out[ch] + start, (float) gain, count);
+        return;
+    }
+
+    constexpr int piece = 256;
+    float gains[piece];
+    for (int done = 0; done < count; done += piece)
+    {
+        const auto n = juce::jmin (piece, count - done);
+        for (int i = 0; i < n; ++i)
+        {
+            gain += (targetGain - gain) * glideCoeff;
+            gains[i] = (float) gain;
+        }
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (out[ch] + start + done, gains, n);
+    }
 }
 
 void LevelMatcher::closeBlock() noexcept

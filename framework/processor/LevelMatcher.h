@@ -44,6 +44,8 @@ public:
     float getMatchGainDb() const noexcept { return matchGainDb.load (std::memory_order_relaxed); }
 
 private:
+    void measureMono (const float* in, const float* out, int start, int count) noexcept;
+    void applyGain (float* const* out, int numChannels, int start, int count) noexcept;
     void closeBlock() noexcept;
     void publish() noexcept;
 

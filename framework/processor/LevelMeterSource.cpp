@@ -5,6 +5,35 @@
 namespace vexel
 {
 
+namespace
+{
+// Eight interleaved partial sums (vectorisable), added into double every 256 samples so long
+// blocks keep their precision.
+double sumOfSquaresOf (const float* data, int numSamples) noexcept
+{
+    constexpr int lanes = 8;
+    constexpr int piece = 256;
+    auto total = 0.0;
+
+    for (int start = 0; start < numSamples; start += piece)
+    {
+        const auto end = juce::jmin (numSamples, start + piece);
+        float partial[lanes] {};
+        auto i = start;
+        for (; i + lanes <= end; i += lanes)
+            for (int l = 0; l < lanes; ++l)
+                partial[l] += data[i + l] * data[i + l];
+        for (; i < end; ++i)
+            partial[0] += data[i] * data[i];
+
+        for (const auto p : partial)
+            total += p;
+    }
+
+    return total;
+}
+} // namespace
+
 void LevelMeterSource::addBlock (const juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numSamples = buffer.getNumSamples();
@@ -16,14 +45,9 @@ void LevelMeterSource::addBlock (const juce::AudioBuffer<float>& buffer) noexcep
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto* data = buffer.getReadPointer (ch);
-        auto blockPeak = 0.0f;
-        auto blockSum = 0.0;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            blockPeak = juce::jmax (blockPeak, std::abs (data[i]));
-            blockSum += (double) data[i] * data[i];
-        }
+        const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
+        const auto blockPeak = juce::jmax (-range.getStart(), range.getEnd());
+        const auto blockSum = sumOfSquaresOf (data, numSamples);
 
         // The reader may swap in a zero at any moment; these loops never overwrite its reset.
         auto current = peak[ch].load();

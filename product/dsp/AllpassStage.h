@@ -12,7 +12,8 @@ namespace kestro
     break frequency can move every few samples without zipper noise or instability.
 
     It runs both channels side by side, one per SIMD lane with its own break frequency: a phaser
-    chain is a long dependency chain per channel, and the two chains cost about one this way. */
+    chain is a long dependency chain per channel, and the two chains cost about one this way. A
+    chain may hold the states itself (in registers) and run step() on each stage's coefficients. */
 class AllpassStage
 {
 public:
@@ -23,20 +24,18 @@ public:
 
     void setSampleRate (double newSampleRate);
 
-    /** Recomputes the channel's coefficients; the break frequency is held below 0.49 x the sample
-        rate, where the tangent would blow up. Real-time safe: the phaser calls it for every stage
-        every few samples. */
+    /** Recomputes the channel's coefficient; the break frequency is held below 0.49 x the sample
+        rate, where the tangent would blow up. Real-time safe. */
     void setCutoff (int channel, float hz) noexcept
     {
-        const auto lane = (size_t) channel;
-        cutoffHz[lane] = hz;
-        const auto g = warpedGain (std::min (maxCutoffHz, hz) * radiansPerHz);
-        gain[lane] = g;
-        outFromInput[lane] = 2.0f * g - 1.0f;
-        outFromState[lane] = 2.0f * (1.0f - g);
-        stateFromInput[lane] = 2.0f * g;
-        stateFromState[lane] = 1.0f - 2.0f * g;
+        cutoffHz[(size_t) channel] = hz;
+        setGain (channel, warpedGain (std::min (maxCutoffHz, hz) * radiansPerHz));
     }
+
+    /** setCutoff (channel, hz x spread[l]) on stages[0 .. count), four stages at a time: the
+        phaser retunes every stage of both chains every few samples. All stages must share the
+        sample rate. */
+    static void setCutoffs (AllpassStage* stages, int count, int channel, float hz, const float* spread) noexcept;
 
     /** The one-pole gain G = tan (w) / (1 + tan (w)) of the pre-warped frequency w in [0, pi / 2),
         written as sin (w) / (sin (w) + cos (w)) so that no tangent is needed. Both series run on
@@ -49,36 +48,62 @@ public:
         const auto upper = w > quarterPi;
         const auto u = upper ? halfPi - w : w;
         const auto u2 = u * u;
-        const auto s =
-            u * (1.0f + u2 * (-1.0f / 6.0f + u2 * (1.0f / 120.0f + u2 * (-1.0f / 5040.0f + u2 * (1.0f / 362880.0f)))));
-        const auto c =
-            1.0f + u2 * (-0.5f + u2 * (1.0f / 24.0f +
-                                       u2 * (-1.0f / 720.0f + u2 * (1.0f / 40320.0f + u2 * (-1.0f / 3628800.0f)))));
+        const auto s = sineSeries (u, u2);
+        const auto c = cosineSeries (u2);
         return (upper ? c : s) / (s + c);
     }
 
     void clear() noexcept { stageState.fill (0.0f); }
 
-    /** The trapezoidal form t = (v - s) G, lp = t + s, s' = lp + t, out = 2 lp - v, expanded so
-        that the output and the new state each take one multiply-add from the input: the chain of
-        twelve stages is latency bound, and this halves its critical path. Results differ from the
-        textbook order by rounding only (far below -120 dB). Lane c carries channel c; lanes past
-        the channels carry nothing of interest. */
+    /** One sample through the stage, its state kept by the stage. */
     Lanes process (Lanes v) noexcept
     {
-        const auto s = Lanes::fromRawArray (stageState.data());
-        const auto out = Lanes::fromRawArray (outFromInput.data()) * v + Lanes::fromRawArray (outFromState.data()) * s;
-        (Lanes::fromRawArray (stateFromInput.data()) * v + Lanes::fromRawArray (stateFromState.data()) * s)
-            .copyToRawArray (stageState.data());
+        auto s = getState();
+        const auto out = step (v, s, getCoefficients());
+        setState (s);
         return out;
     }
+
+    /** The trapezoidal form t = (v - s) G, lp = t + s, s' = lp + t, out = 2 lp - v, rewritten
+        with the coefficient k = 2 G (exact in floating point) as d = v - s, s' = s + k d,
+        out = s' - d: four operations a stage. Results differ from the textbook order by rounding
+        only (far below -120 dB). Lane c carries channel c; lanes past the channels carry nothing
+        of interest. */
+    static Lanes step (Lanes v, Lanes& s, Lanes k) noexcept
+    {
+        const auto d = v - s;
+        s = s + k * d;
+        return s - d;
+    }
+
+    Lanes getCoefficients() const noexcept { return Lanes::fromRawArray (twiceGain.data()); }
+    Lanes getState() const noexcept { return Lanes::fromRawArray (stageState.data()); }
+    void setState (Lanes s) noexcept { s.copyToRawArray (stageState.data()); }
 
     float getGain (int channel) const noexcept { return gain[(size_t) channel]; }
 
 private:
+    static float sineSeries (float u, float u2) noexcept
+    {
+        return u *
+               (1.0f + u2 * (-1.0f / 6.0f + u2 * (1.0f / 120.0f + u2 * (-1.0f / 5040.0f + u2 * (1.0f / 362880.0f)))));
+    }
+
+    static float cosineSeries (float u2) noexcept
+    {
+        return 1.0f + u2 * (-0.5f + u2 * (1.0f / 24.0f +
+                                          u2 * (-1.0f / 720.0f + u2 * (1.0f / 40320.0f + u2 * (-1.0f / 3628800.0f)))));
+    }
+
+    void setGain (int channel, float g) noexcept
+    {
+        gain[(size_t) channel] = g;
+        twiceGain[(size_t) channel] = 2.0f * g;
+    }
+
     // Plain aligned arrays rather than registers: setting one lane is then a single store.
     using LaneArray = std::array<float, Lanes::SIMDNumElements>;
-    alignas (Lanes::SIMDRegisterSize) LaneArray outFromInput {}, outFromState {}, stateFromInput {}, stateFromState {};
+    alignas (Lanes::SIMDRegisterSize) LaneArray twiceGain {};
     alignas (Lanes::SIMDRegisterSize) LaneArray stageState {};
     float maxCutoffHz = (float) (0.49 * 44100.0);
     float radiansPerHz = (float) (3.14159265358979323846 / 44100.0);

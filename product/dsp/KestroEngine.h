@@ -73,6 +73,9 @@ public:
     /** 8 ms in whole samples at the given rate. */
     static int latencySamplesFor (double sampleRate) noexcept;
 
+    /** The main delay lines' minimum length at a sample rate. */
+    static int mainLineLength (double sampleRate) noexcept;
+
     ScreenFeed& getScreenFeed() noexcept { return screenFeed; }
 
     /** The sweep phase in cycles [0, 1): read on the audio thread or while no audio runs. */
@@ -94,10 +97,20 @@ private:
 
     void computeControls (int n) noexcept;
 
+    /** Chorus, Flanger and Vibrato for one channel: the read positions of a chunk are worked out
+        together, then read (the Flanger's regeneration keeps its reads in step with its pushes). */
     template <Mode M, int voices>
+    void runDelayChannel (int channel, int n, const float* input, float* output) noexcept;
+
+    template <Mode M>
     void runChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
 
+    /** One channel's faded input and drift for a chunk (drift 0 where its amount is 0: the
+        generator then stands still). */
+    void prepareInput (int channel, int n, const float* input) noexcept;
+
     /** The Phaser for two channels in one loop, so the two all-pass chains run interleaved. */
+    template <int stages>
     void runPhaserStereo (int chunkStart, int n, const float* left, const float* right) noexcept;
 
     void finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept;
@@ -150,6 +163,17 @@ private:
         std::array<int, chunkSize> publishAt;
         int publishCount = 0;
     } controls;
+
+    // Working rows of a chunk: per channel, and for the delay mode's channel being processed.
+    struct Scratch
+    {
+        std::array<std::array<float, chunkSize>, 2> faded, wander;
+        std::array<float, chunkSize> wet;
+        std::array<double, chunkSize> phase;
+        std::array<float, chunkSize> centreMs, swingMs, centreSamples, swingSamples;
+        std::array<std::array<float, chunkSize>, maxVoices> sine, fraction;
+        std::array<std::array<int, chunkSize>, maxVoices> index;
+    } scratch;
 
     std::array<std::array<float, chunkSize>, 2> chunkOut {};
     std::array<std::array<float, 2 * ScreenFrame::lanesPerChannel>, chunkSize> publishedLanes {};

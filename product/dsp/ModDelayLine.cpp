@@ -1,5 +1,7 @@
 #include "product/dsp/ModDelayLine.h"
 
+#include "product/dsp/Simd.h"
+
 namespace kestro
 {
 
@@ -13,6 +15,77 @@ void ModDelayLine::setMinimumLength (int minimumLength)
     size = newSize;
     mask = newSize - 1;
     writeIndex = 0;
+}
+
+void ModDelayLine::pushBlock (const float* x, int n) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const auto count = std::min (n - done, size - writeIndex);
+        std::copy (x + done, x + done + count, buffer.begin() + writeIndex);
+        std::copy (x + done, x + done + count, buffer.begin() + writeIndex + size);
+        writeIndex = (writeIndex + count) & mask;
+        done += count;
+    }
+}
+
+void ModDelayLine::readVoices (const int* const* index, const float* const* fraction, int voices, int n,
+                               float* sum) const noexcept
+{
+    const auto* data = buffer.data();
+    int j = 0;
+#if KESTRO_SSE2
+    // Four reads side by side: their neighbourhoods are loaded as rows and transposed, so the
+    // interpolation runs once for four reads, in the same order of operations as hermite(). While
+    // the whole part of a delay holds (nearly always over four samples), consecutive reads sit one
+    // sample apart and the transposed rows are simply four overlapping loads.
+    const auto half = _mm_set1_ps (0.5f);
+    const auto steps = _mm_set_epi32 (3, 2, 1, 0);
+    for (; j + 4 <= n; j += 4)
+    {
+        auto total = _mm_setzero_ps();
+        for (int v = 0; v < voices; ++v)
+        {
+            const auto* at = index[v] + j;
+            const auto* first = data + at[0];
+            const auto fromFirst = _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (at)), steps);
+            __m128 older, next, here, newer;
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (fromFirst, _mm_set1_epi32 (at[0]))) == 0xffff)
+            {
+                older = _mm_loadu_ps (first);
+                next = _mm_loadu_ps (first + 1);
+                here = _mm_loadu_ps (first + 2);
+                newer = _mm_loadu_ps (first + 3);
+            }
+            else
+            {
+                older = _mm_loadu_ps (first);
+                next = _mm_loadu_ps (data + at[1]);
+                here = _mm_loadu_ps (data + at[2]);
+                newer = _mm_loadu_ps (data + at[3]);
+                _MM_TRANSPOSE4_PS (older, next, here, newer);
+            }
+
+            const auto t = _mm_loadu_ps (fraction[v] + j);
+            const auto slope = _mm_mul_ps (_mm_sub_ps (next, newer), half);
+            const auto step = _mm_sub_ps (here, next);
+            const auto w = _mm_add_ps (slope, step);
+            const auto cubic = _mm_add_ps (_mm_add_ps (w, step), _mm_mul_ps (_mm_sub_ps (older, here), half));
+            const auto square = _mm_add_ps (w, cubic);
+            const auto value = _mm_add_ps (
+                _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (cubic, t), square), t), slope), t), here);
+            total = _mm_add_ps (total, value);
+        }
+        _mm_storeu_ps (sum + j, total);
+    }
+#endif
+    for (; j < n; ++j)
+    {
+        auto total = 0.0f;
+        for (int v = 0; v < voices; ++v)
+            total += hermite (data + index[v][j], fraction[v][j]);
+        sum[j] = total;
+    }
 }
 
 void ModDelayLine::clear() noexcept

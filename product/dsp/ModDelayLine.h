@@ -41,20 +41,54 @@ public:
         const auto t = d - (float) i;
 
         // p[i + 2 - k] is the sample pushed k pushes ago.
-        const auto* p = buffer.data() + ((writeIndex - 3 - i) & mask);
-        const auto e = p[0];
-        const auto c = p[1];
-        const auto b = p[2];
-        const auto a = p[3];
-
-        return b + t * (0.5f * (c - a) +
-                        t * ((a - 2.5f * b + 2.0f * c - 0.5f * e) + t * (0.5f * (e - a) + 1.5f * (b - c))));
+        return hermite (buffer.data() + ((writeIndex - 3 - i) & mask), t);
     }
+
+    /** Pushes n samples, the same as n single pushes. */
+    void pushBlock (const float* x, int n) noexcept;
+
+    /** The read point of a read of delaySamples made right after the (ahead + 1)th push from now:
+        reads located before a pushBlock of those samples see what the same reads would see
+        interleaved with single pushes. The clamps are those of read(). Inline and branch-free, so
+        a loop locating a run of reads vectorises. */
+    void locate (float delaySamples, int ahead, int& index, float& fraction) const noexcept
+    {
+        const auto d = std::clamp (delaySamples, 1.0f, (float) (size - 4));
+        const auto whole = (int) d;
+        fraction = d - (float) whole;
+        index = (writeIndex + ahead - 2 - whole) & mask;
+    }
+
+    /** The interpolated read at a located point. */
+    float readAt (int index, float t) const noexcept { return hermite (buffer.data() + index, t); }
+
+    /** sum[j] = the sum over the voices v of readAt (index[v][j], fraction[v][j]), for a run of n
+        located reads per voice, four at a time. */
+    void readVoices (const int* const* index, const float* const* fraction, int voices, int n,
+                     float* sum) const noexcept;
 
     /** A whole-sample delay needs no interpolation (the Hermite read gives the same value). */
     float readWhole (int delaySamples) const noexcept { return at (writeIndex - 1 - delaySamples); }
 
 private:
+    /** p[3] is the newest of the four samples; t in [0, 1) runs from p[2] towards p[1]. The
+        Catmull-Rom cubic in a factored form with fewer operations; it differs from the expanded
+        textbook form by rounding only. */
+    static float hermite (const float* p, float t) noexcept
+    {
+        const auto older = p[0];
+        const auto next = p[1];
+        const auto here = p[2];
+        const auto newer = p[3];
+
+        const auto slope = (next - newer) * 0.5f;
+        const auto step = here - next;
+        const auto w = slope + step;
+        const auto cubic = w + step + (older - here) * 0.5f;
+        const auto square = w + cubic;
+        return ((cubic * t - square) * t + slope) * t + here;
+    }
+
     float at (int index) const noexcept { return buffer[(size_t) (index & mask)]; }
 
     std::vector<float> buffer = std::vector<float> (8, 0.0f);

@@ -9,7 +9,7 @@ namespace kestro
 /** One channel of the Through-Zero flanger: a dry line read at a fixed 8 ms and a wet line swept
     around it, so the swept copy passes through the dry signal's timing and cancels it there.
 
-    Outside Through-Zero the input is still fed (pushIdle) so that entering the mode finds current
+    Outside Through-Zero the input is still fed (pushIdleBlock) so that entering the mode finds current
     history and no stale feedback. Idle, both lines would receive the same samples, so only the dry
     line is fed and the wet line catches up from it in one copy when the mode starts. */
 class ThroughZeroChannel
@@ -21,9 +21,10 @@ public:
     /** 8 ms in whole samples: the dry path's delay and the centre of the sweep. */
     int getCentreDelay() const noexcept { return centreDelay; }
 
-    void pushIdle (float x) noexcept
+    /** Feeds n samples while the mode is not running. */
+    void pushIdleBlock (const float* x, int n) noexcept
     {
-        dryLine.push (x);
+        dryLine.pushBlock (x, n);
         idle = true;
     }
 

@@ -29,6 +29,40 @@ public:
 
     int getVoices() const noexcept { return voices; }
 
+    /** compute<numVoices> for a run of n phases below 2^30 cycles: out[l][j] is voice l's sine at
+        phase j, within 4e-7 of what compute gives. */
+    template <int numVoices, typename Rows>
+    void computeBlock (const double* phase, int n, Rows& out) const noexcept
+    {
+        // Three and four voices also need the cosine; the last row is free until the end.
+        auto& cosine = out[numVoices - 1];
+        sinesOfCycles (phase, out[0].data(), n, numVoices > 2 ? cosine.data() : nullptr);
+        if constexpr (numVoices == 2)
+        {
+            for (int j = 0; j < n; ++j)
+                out[1][(size_t) j] = -out[0][(size_t) j];
+        }
+        else if constexpr (numVoices > 2)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const auto s = out[0][(size_t) j];
+                const auto c = cosine[(size_t) j];
+                if constexpr (numVoices == 3)
+                {
+                    out[1][(size_t) j] = s * rotationCos[1] + c * rotationSin[1];
+                    out[2][(size_t) j] = s * rotationCos[2] + c * rotationSin[2];
+                }
+                else
+                {
+                    out[1][(size_t) j] = c;
+                    out[2][(size_t) j] = -s;
+                    out[3][(size_t) j] = -c;
+                }
+            }
+        }
+    }
+
     /** For a voice count known at compile time (it must equal the one set): the quarter-cycle
         rotations of two and four voices are exact sign changes and swaps. */
     template <int numVoices>

@@ -90,3 +90,34 @@ TEST (DryDelayLine, clearSilencesTheHistoryButKeepsTheDelay)
         EXPECT_EQ (rig.step(), 0.0f);
     EXPECT_EQ (rig.delayOf (rig.step()), 10.0f);
 }
+
+TEST (DryDelayLine, blocksOfAnySizeGiveTheSameSamplesAsSingleSteps)
+{
+    // Block sizes that wrap the ring mid-block, exceed a piece, and start or end inside a glide.
+    struct Change
+    {
+        int blockSize;
+        int delay;
+        int glideLength; // 0: jump
+    };
+    const Change changes[] { { 1, 0, 0 },        { 300, 17, 0 },     { 4096, 384, 100 },  { 7, 0, 500 },
+                             { 1000, 65536, 0 }, { 70001, 1000, 0 }, { 130000, 5, 2000 }, { 513, 4800, 64 } };
+
+    RampRig single;
+    DryDelayLine blocked;
+    blocked.prepare (1);
+
+    for (const auto& change : changes)
+    {
+        juce::AudioBuffer<float> in (1, change.blockSize), out (1, change.blockSize);
+        for (auto* line : { &single.line, &blocked })
+            line->glideTo (change.delay, change.glideLength);
+
+        for (int i = 0; i < change.blockSize; ++i)
+            in.setSample (0, i, (float) (single.next + i));
+        blocked.process (in, out, 1, change.blockSize);
+
+        for (int i = 0; i < change.blockSize; ++i)
+            ASSERT_EQ (out.getSample (0, i), single.step()) << "block of " << change.blockSize << ", sample " << i;
+    }
+}

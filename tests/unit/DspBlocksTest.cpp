@@ -38,6 +38,66 @@ TEST (ModDelayLine, readsNeverCloserThanOneSampleAndInterpolatesExactly)
     EXPECT_TRUE (std::isfinite (line.read (1.0e9f)));
 }
 
+// The chunked reads (locate for a run, push the run, read all voices at once) against the same
+// reads interleaved with single pushes; and the interpolation against the textbook Catmull-Rom
+// form in double precision.
+TEST (ModDelayLine, locatedRunsReadWhatInterleavedReadsRead)
+{
+    ModDelayLine chunked, single;
+    chunked.setMinimumLength (300);
+    single.setMinimumLength (300);
+    juce::Random random (7);
+
+    auto worstAgainstTextbook = 0.0;
+    std::vector<float> history;
+    for (int run = 0; run < 40; ++run)
+    {
+        const auto n = 1 + random.nextInt (64); // uneven runs wrap the ring at every position
+        constexpr int voices = 3;
+        float x[64], delay[voices][64], fraction[voices][64], sum[64];
+        int index[voices][64];
+        for (int j = 0; j < n; ++j)
+        {
+            x[j] = random.nextFloat() * 2.0f - 1.0f;
+            for (int v = 0; v < voices; ++v)
+                delay[v][j] = random.nextFloat() * 250.0f; // below one sample too
+        }
+
+        for (int v = 0; v < voices; ++v)
+            for (int j = 0; j < n; ++j)
+                chunked.locate (delay[v][j], j, index[v][j], fraction[v][j]);
+        chunked.pushBlock (x, n);
+        const int* indexRows[voices] { index[0], index[1], index[2] };
+        const float* fractionRows[voices] { fraction[0], fraction[1], fraction[2] };
+        chunked.readVoices (indexRows, fractionRows, voices, n, sum);
+
+        for (int j = 0; j < n; ++j)
+        {
+            single.push (x[j]);
+            history.push_back (x[j]);
+            auto expected = 0.0f;
+            for (int v = 0; v < voices; ++v)
+            {
+                expected += single.read (delay[v][j]);
+
+                // Catmull-Rom through the samples pushed i - 1 .. i + 2 pushes ago, d = i + t.
+                const auto d = std::max (1.0, (double) delay[v][j]);
+                const auto i = (int) d;
+                const auto t = d - i;
+                const auto at = [&] (int ago)
+                { return ago < (int) history.size() ? (double) history[history.size() - 1 - (size_t) ago] : 0.0; };
+                const auto a = at (i - 1), b = at (i), c = at (i + 1), e = at (i + 2);
+                const auto textbook =
+                    b +
+                    t * (0.5 * (c - a) + t * ((a - 2.5 * b + 2.0 * c - 0.5 * e) + t * (0.5 * (e - a) + 1.5 * (b - c))));
+                worstAgainstTextbook = std::max (worstAgainstTextbook, std::abs (single.read (delay[v][j]) - textbook));
+            }
+            ASSERT_NEAR (sum[j], expected, 1.0e-6f) << "run " << run << ", read " << j;
+        }
+    }
+    EXPECT_LT (20.0 * std::log10 (worstAgainstTextbook), -120.0) << worstAgainstTextbook;
+}
+
 TEST (FastSine, staysBelowMinus120dBOfTheExactSine)
 {
     auto worst = 0.0;
@@ -50,6 +110,23 @@ TEST (FastSine, staysBelowMinus120dBOfTheExactSine)
         worst = std::max (worst, std::abs ((double) sineOfCycles (phase) - std::sin (2.0 * M_PI * phase)));
 
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
+TEST (FastSine, runsOfPhasesGiveTheSameSinesAsSinglePhases)
+{
+    std::vector<double> phases;
+    for (int i = 0; i < 1001; ++i)
+        phases.push_back (-2.5 + i * 0.00731 + 1.0e-9 * i); // negative, past one, odd run length
+    for (const auto phase : { 0.0, 0.25, 0.5, -0.5, 0.75, 1.0, 1.5 - 1.0e-12 })
+        phases.push_back (phase);
+
+    std::vector<float> sines (phases.size()), cosines (phases.size());
+    sinesOfCycles (phases.data(), sines.data(), (int) phases.size(), cosines.data());
+    for (size_t i = 0; i < phases.size(); ++i)
+    {
+        ASSERT_EQ (sines[i], sineOfCycles (phases[i])) << phases[i];
+        ASSERT_NEAR (cosines[i], sineOfCycles (phases[i] + 0.25), 4.0e-7) << phases[i];
+    }
 }
 
 TEST (VoiceSines, rotatedVoicesStayBelowMinus120dBOfTheDirectSines)
@@ -176,6 +253,31 @@ TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
 }
 
+TEST (AllpassStage, retuningManyStagesAtOnceMatchesRetuningEach)
+{
+    constexpr int count = 11; // a run of four and a remainder
+    std::array<AllpassStage, count> together, oneByOne;
+    float spread[count];
+    for (int l = 0; l < count; ++l)
+    {
+        spread[l] = std::exp2 (0.12f * ((float) l - 5.0f));
+        together[(size_t) l].setSampleRate (44100.0);
+        oneByOne[(size_t) l].setSampleRate (44100.0);
+    }
+
+    for (const auto hz : { 20.0f, 440.0f, 5000.0f, 15000.0f, 21609.0f, 30000.0f })
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            AllpassStage::setCutoffs (together.data(), count, channel, hz, spread);
+            for (int l = 0; l < count; ++l)
+            {
+                oneByOne[(size_t) l].setCutoff (channel, hz * spread[l]);
+                ASSERT_EQ (together[(size_t) l].getGain (channel), oneByOne[(size_t) l].getGain (channel))
+                    << hz << " Hz, stage " << l;
+            }
+        }
+}
+
 // Idle, only the dry line is fed; entering the mode must find the wet line just as current, with
 // no feedback left from an earlier run.
 TEST (ThroughZeroChannel, entersWithCurrentHistoryAfterIdling)
@@ -188,10 +290,12 @@ TEST (ThroughZeroChannel, entersWithCurrentHistoryAfterIdling)
 
     for (int i = 0; i < 2000; ++i)
         fed.process (input (i), 0.9f, 0.0f); // a loud earlier run with feedback
-    for (int i = 0; i < 1000; ++i)
-        idled.pushIdle (input (i));
-    for (int i = 0; i < 1000; ++i)
-        fed.pushIdle (input (i));
+    std::vector<float> idleInput (1000);
+    for (size_t i = 0; i < idleInput.size(); ++i)
+        idleInput[i] = input ((int) i);
+    for (int start = 0; start < 1000; start += 333) // in uneven blocks, as chunks arrive
+        idled.pushIdleBlock (idleInput.data() + start, std::min (333, 1000 - start));
+    fed.pushIdleBlock (idleInput.data(), 1000);
 
     // Read 100 samples ahead of the centre: every wet sample comes from the idle history.
     for (int i = 1000; i < 1050; ++i)

@@ -63,6 +63,49 @@ INSTANTIATE_TEST_SUITE_P (SampleRates, KWeightingAtRate,
                           ::testing::Values (RateCase { 44100.0, 0.01 }, RateCase { 48000.0, 0.01 },
                                              RateCase { 96000.0, 0.03 }));
 
+// The level match filters dry and processed together (four channels side by side where the
+// processor allows); it must give exactly the sums of two filters run sample by sample.
+TEST (KWeightingFilter, pairedRunsGiveTheSumsOfSeparateFilters)
+{
+    KWeightingFilter pairedA, pairedB, singleA, singleB;
+    for (auto* f : { &pairedA, &pairedB, &singleA, &singleB })
+        f->prepare (44100.0);
+
+    juce::Random random (3);
+    juce::AudioBuffer<float> a (2, 1000), b (2, 1000);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1000; ++i)
+        {
+            a.setSample (ch, i, random.nextFloat() - 0.5f);
+            b.setSample (ch, i, 0.3f * std::sin ((float) i * (0.01f + 0.2f * (float) ch)));
+        }
+
+    const auto addSquares = [] (KWeightingFilter& filter, const juce::AudioBuffer<float>& signal, int start, int count)
+    {
+        double lanes[2] {};
+        for (int i = start; i < start + count; ++i)
+        {
+            auto x = KWeightingFilter::Lanes::expand (0.0);
+            x.set (0, signal.getSample (0, i));
+            x.set (1, signal.getSample (1, i));
+            const auto y = filter.process (x);
+            for (size_t ch = 0; ch < 2; ++ch)
+                lanes[ch] += y.get (ch) * y.get (ch);
+        }
+        return lanes[0] + lanes[1];
+    };
+
+    // Runs that split the signal anywhere carry the filter states across.
+    for (const auto& [start, count] : { std::pair { 0, 1 }, { 1, 333 }, { 334, 0 }, { 334, 666 } })
+    {
+        auto sumA = 0.0, sumB = 0.0;
+        KWeightingFilter::addSquaresOfPair (pairedA, pairedB, a.getArrayOfReadPointers(), b.getArrayOfReadPointers(),
+                                            start, count, sumA, sumB);
+        EXPECT_EQ (sumA, addSquares (singleA, a, start, count)) << start;
+        EXPECT_EQ (sumB, addSquares (singleB, b, start, count)) << start;
+    }
+}
+
 //==================================================================================================
 namespace
 {
