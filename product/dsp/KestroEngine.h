@@ -102,6 +102,7 @@ private:
     template <Mode M, int voices>
     void runDelayChannel (int channel, int n, const float* input, float* output) noexcept;
 
+    /** Through-Zero, or the Phaser on a single channel, sample by sample. */
     template <Mode M>
     void runChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
 
