@@ -13,7 +13,7 @@ namespace kestro
 
     It runs both channels side by side, one per SIMD lane with its own break frequency: a phaser
     chain is a long dependency chain per channel, and the two chains cost about one this way. A
-    chain may hold the states itself (in registers) and run step() on each stage's coefficients. */
+    chain may hold the states itself (in registers) and run step() on them. */
 class AllpassStage
 {
 public:
@@ -59,24 +59,23 @@ public:
     Lanes process (Lanes v) noexcept
     {
         auto s = getState();
-        const auto out = step (v, s, getCoefficients());
+        const auto out = step (v, s);
         setState (s);
         return out;
     }
 
-    /** The trapezoidal form t = (v - s) G, lp = t + s, s' = lp + t, out = 2 lp - v, rewritten
-        with the coefficient k = 2 G (exact in floating point) as d = v - s, s' = s + k d,
-        out = s' - d: four operations a stage. Results differ from the textbook order by rounding
-        only (far below -120 dB). Lane c carries channel c; lanes past the channels carry nothing
-        of interest. */
-    static Lanes step (Lanes v, Lanes& s, Lanes k) noexcept
+    /** The trapezoidal form t = (v - s) G, lp = t + s, s' = lp + t, out = 2 lp - v, expanded so
+        that the output and the new state each take one multiply-add from the input: the chain of
+        stages is latency bound, and this halves its critical path (the products with the state do
+        not wait for the input). Results differ from the textbook order by rounding only (far below
+        -120 dB). Lane c carries channel c; lanes past the channels carry nothing of interest. */
+    Lanes step (Lanes v, Lanes& s) const noexcept
     {
-        const auto d = v - s;
-        s = s + k * d;
-        return s - d;
+        const auto out = Lanes::fromRawArray (outFromInput.data()) * v + Lanes::fromRawArray (outFromState.data()) * s;
+        s = Lanes::fromRawArray (stateFromInput.data()) * v + Lanes::fromRawArray (stateFromState.data()) * s;
+        return out;
     }
 
-    Lanes getCoefficients() const noexcept { return Lanes::fromRawArray (twiceGain.data()); }
     Lanes getState() const noexcept { return Lanes::fromRawArray (stageState.data()); }
     void setState (Lanes s) noexcept { s.copyToRawArray (stageState.data()); }
 
@@ -97,13 +96,17 @@ private:
 
     void setGain (int channel, float g) noexcept
     {
-        gain[(size_t) channel] = g;
-        twiceGain[(size_t) channel] = 2.0f * g;
+        const auto lane = (size_t) channel;
+        gain[lane] = g;
+        outFromInput[lane] = 2.0f * g - 1.0f;
+        outFromState[lane] = 2.0f * (1.0f - g);
+        stateFromInput[lane] = 2.0f * g;
+        stateFromState[lane] = 1.0f - 2.0f * g;
     }
 
     // Plain aligned arrays rather than registers: setting one lane is then a single store.
     using LaneArray = std::array<float, Lanes::SIMDNumElements>;
-    alignas (Lanes::SIMDRegisterSize) LaneArray twiceGain {};
+    alignas (Lanes::SIMDRegisterSize) LaneArray outFromInput {}, outFromState {}, stateFromInput {}, stateFromState {};
     alignas (Lanes::SIMDRegisterSize) LaneArray stageState {};
     float maxCutoffHz = (float) (0.49 * 44100.0);
     float radiansPerHz = (float) (3.14159265358979323846 / 44100.0);

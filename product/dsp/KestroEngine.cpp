@@ -599,7 +599,7 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
 
         auto chain = Lanes::fromRawArray (v);
         for (size_t l = 0; l < (size_t) stages; ++l)
-            chain = AllpassStage::step (chain, state[l], stage[l].getCoefficients());
+            chain = stage[l].step (chain, state[l]);
         chain.copyToRawArray (v);
 
         for (size_t k = 0; k < 2; ++k)
