@@ -116,14 +116,14 @@ constexpr double rate = 48000.0;
 class MatchRig
 {
 public:
-    MatchRig() { matcher.prepare (rate); }
+    explicit MatchRig (int numChannels = 2) : channels (numChannels) { matcher.prepare (rate); }
 
     void run (double seconds, float dryGain, float processedGain, bool enabled)
     {
         const auto total = (int) (seconds * rate);
         for (int done = 0; done < total; done += blockSize)
         {
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < blockSize; ++i)
                 {
                     const auto x = signal();
@@ -131,31 +131,36 @@ public:
                     processed.setSample (ch, i, processedGain * x);
                 }
 
-            matcher.process (dry, processed, 2, blockSize, enabled);
+            matcher.process (dry, processed, channels, blockSize, enabled);
         }
     }
 
     float signal() { return random.nextFloat() * 0.5f - 0.25f; }
 
     static constexpr int blockSize = 480;
+    int channels;
     LevelMatcher matcher;
-    juce::AudioBuffer<float> dry { 2, blockSize }, processed { 2, blockSize };
+    juce::AudioBuffer<float> dry { channels, blockSize }, processed { channels, blockSize };
     juce::Random random { 42 };
 };
 } // namespace
 
 TEST (LevelMatcher, effectSixDbQuieterIsCorrectedAfterMeasurementAndGlide)
 {
-    MatchRig rig;
-    rig.run (0.48, 1.0f, 0.5f, true);
-    EXPECT_EQ (rig.matcher.getMatchGainDb(), 0.0f); // fewer than five 100 ms blocks measured
+    for (const auto channels : { 2, 1 })
+    {
+        SCOPED_TRACE (channels);
+        MatchRig rig (channels);
+        rig.run (0.48, 1.0f, 0.5f, true);
+        EXPECT_EQ (rig.matcher.getMatchGainDb(), 0.0f); // fewer than five 100 ms blocks measured
 
-    rig.run (0.02 + 7.5, 1.0f, 0.5f, true); // five time constants of the 1.5 s glide
-    EXPECT_NEAR (rig.matcher.getMatchGainDb(), 6.02f, 0.1f);
+        rig.run (0.02 + 7.5, 1.0f, 0.5f, true); // five time constants of the 1.5 s glide
+        EXPECT_NEAR (rig.matcher.getMatchGainDb(), 6.02f, 0.1f);
 
-    // The correction is applied: the processed block now has the dry block's level.
-    EXPECT_NEAR (rig.processed.getRMSLevel (0, 0, MatchRig::blockSize), rig.dry.getRMSLevel (0, 0, MatchRig::blockSize),
-                 0.01f);
+        // The correction is applied: the processed block now has the dry block's level.
+        EXPECT_NEAR (rig.processed.getRMSLevel (0, 0, MatchRig::blockSize),
+                     rig.dry.getRMSLevel (0, 0, MatchRig::blockSize), 0.01f);
+    }
 }
 
 TEST (LevelMatcher, gateHoldsTheCorrectionThroughSilence)
