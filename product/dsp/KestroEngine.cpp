@@ -27,7 +27,6 @@ float stepFade (float fade, float step, bool down) noexcept
 {
     return std::clamp (down ? fade - step : fade + step, 0.0f, 1.0f);
 }
-
 } // namespace
 
 KestroEngine::KestroEngine()

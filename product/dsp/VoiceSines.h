@@ -18,19 +18,17 @@ public:
 
     void setVoices (int numVoices) noexcept
     {
-        voices = numVoices;
-        for (int l = 0; l < voices; ++l)
+        for (int l = 0; l < numVoices; ++l)
         {
-            const auto angle = 2.0 * 3.14159265358979323846 * l / voices;
+            const auto angle = 2.0 * 3.14159265358979323846 * l / numVoices;
             rotationCos[(size_t) l] = (float) std::cos (angle);
             rotationSin[(size_t) l] = (float) std::sin (angle);
         }
     }
 
-    int getVoices() const noexcept { return voices; }
-
-    /** compute<numVoices> for a run of n phases below 2^30 cycles: out[l][j] is voice l's sine at
-        phase j, within 4e-7 of what compute gives. */
+    /** The voices' sines for a run of n phases below 2^30 cycles: out[l][j] is voice l's sine at
+        phase j. numVoices must equal the count set; the quarter-cycle rotations of two and four
+        voices are exact sign changes and swaps. */
     template <int numVoices, typename Rows>
     void computeBlock (const double* phase, int n, Rows& out) const noexcept
     {
@@ -63,46 +61,7 @@ public:
         }
     }
 
-    /** For a voice count known at compile time (it must equal the one set): the quarter-cycle
-        rotations of two and four voices are exact sign changes and swaps. */
-    template <int numVoices>
-    void compute (double phase, float* out) const noexcept
-    {
-        const auto s = sineOfCycles (phase);
-        out[0] = s;
-        if constexpr (numVoices == 2)
-        {
-            out[1] = -s;
-        }
-        else if constexpr (numVoices == 3)
-        {
-            const auto c = sineOfCycles (phase + 0.25);
-            out[1] = s * rotationCos[1] + c * rotationSin[1];
-            out[2] = s * rotationCos[2] + c * rotationSin[2];
-        }
-        else if constexpr (numVoices == 4)
-        {
-            const auto c = sineOfCycles (phase + 0.25);
-            out[1] = c;
-            out[2] = -s;
-            out[3] = -c;
-        }
-    }
-
-    void compute (double phase, float* out) const noexcept
-    {
-        const auto s = sineOfCycles (phase);
-        out[0] = s;
-        if (voices == 1)
-            return;
-
-        const auto c = sineOfCycles (phase + 0.25);
-        for (int l = 1; l < voices; ++l)
-            out[l] = s * rotationCos[(size_t) l] + c * rotationSin[(size_t) l];
-    }
-
 private:
-    int voices = 1;
     std::array<float, maxVoices> rotationCos { 1.0f, 1.0f, 1.0f, 1.0f };
     std::array<float, maxVoices> rotationSin {};
 };

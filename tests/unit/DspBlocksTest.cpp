@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -135,33 +136,35 @@ TEST (VoiceSines, rotatedVoicesStayBelowMinus120dBOfTheDirectSines)
     {
         VoiceSines sines;
         sines.setVoices (v);
+        constexpr int n = 1000;
+        std::vector<double> phases (n);
+        std::array<std::array<float, n>, VoiceSines::maxVoices> out {};
         auto worst = 0.0;
-        for (int i = 0; i < 100000; ++i)
+        for (int run = 0; run < 100; ++run)
         {
-            const auto phase = i * 1.7e-5;
-            float out[4], fixed[4];
-            sines.compute (phase, out);
+            for (int j = 0; j < n; ++j)
+                phases[(size_t) j] = (run * n + j) * 1.7e-5;
             switch (v)
             {
             case 1:
-                sines.compute<1> (phase, fixed);
+                sines.computeBlock<1> (phases.data(), n, out);
                 break;
             case 2:
-                sines.compute<2> (phase, fixed);
+                sines.computeBlock<2> (phases.data(), n, out);
                 break;
             case 3:
-                sines.compute<3> (phase, fixed);
+                sines.computeBlock<3> (phases.data(), n, out);
                 break;
             default:
-                sines.compute<4> (phase, fixed);
+                sines.computeBlock<4> (phases.data(), n, out);
                 break;
             }
-            for (int l = 0; l < v; ++l)
-            {
-                const auto exact = std::sin (2.0 * M_PI * (phase + (double) l / v));
-                worst = std::max (worst, std::abs ((double) out[l] - exact));
-                worst = std::max (worst, std::abs ((double) fixed[l] - exact));
-            }
+            for (int j = 0; j < n; ++j)
+                for (int l = 0; l < v; ++l)
+                {
+                    const auto exact = std::sin (2.0 * M_PI * (phases[(size_t) j] + (double) l / v));
+                    worst = std::max (worst, std::abs ((double) out[(size_t) l][(size_t) j] - exact));
+                }
         }
         EXPECT_LT (20.0 * std::log10 (worst), -120.0) << v << " voices: " << worst;
     }
