@@ -49,5 +49,9 @@ awk -F '\t' '
             sub("/512$", "", worst)
             print "  Match on adds, " worst "            " share(worst " match/512", worst "/512") " (<= 15 %)"
         }
+        for (m = 1; m <= 2; ++m) {
+            mode = m == 1 ? "Flanger" : "Phaser"
+            print "  " mode " fb95, silence after loud / loud    " ratio(mode " fb95 silence/512", mode " fb95 loud/512") " (about 1)"
+        }
         for (k in n) if (k ~ /\/64$/) { base = k; sub("/64$", "/512", base); print "  64 / 512 per frame, " k "   " ratio(k, base) " (<= 1.15)" }
     }' "$results"
