@@ -5,6 +5,8 @@
 //   valgrind --tool=callgrind --instr-atstart=no vornic_bench --instructions=<case>/<block>
 //                                                 instructions for one second of audio (48000 frames)
 //   vornic_bench --list                           the case names
+//   vornic_bench --summarise=FILE                 the ratio summary for counted instructions, from
+//                                                 lines "case<TAB>block<TAB>instructions per frame"
 
 #include "product/dsp/KestroProcessor.h"
 
@@ -13,6 +15,7 @@
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -250,6 +253,8 @@ void runCase (benchmark::State& state, const Case& c)
     state.counters["realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
+using CostTable = std::map<std::string, std::map<std::string, double>>; // case -> block -> cost per frame
+
 /** Console output plus a copy of each result for the ratio summary. */
 class SummaryReporter : public benchmark::ConsoleReporter
 {
@@ -266,24 +271,28 @@ public:
             }
     }
 
-    std::map<std::string, std::map<std::string, double>> nsPerFrame; // case -> block -> ns per frame
+    CostTable nsPerFrame;
 };
 
-void printSummary (const SummaryReporter& reporter)
+/** The table and the target ratios, for wall-clock costs (ns per frame, with the realtime factor)
+    or for counted instructions per frame. */
+void printSummary (const CostTable& t, bool wallClock)
 {
-    const auto& t = reporter.nsPerFrame;
     const auto get = [&] (const std::string& name, const std::string& block)
     {
         const auto c = t.find (name);
         return c == t.end() || c->second.count (block) == 0 ? 0.0 : c->second.at (block);
     };
 
-    std::printf ("\n%-26s %6s %10s %10s %12s %12s\n", "case", "block", "ns/frame", "realtime", "x juce Chorus",
-                 "x juce Phaser");
+    std::printf ("\n%-26s %6s %12s %10s %14s %14s\n", "case", "block", wallClock ? "ns/frame" : "instr/frame",
+                 wallClock ? "realtime" : "", "x juce Chorus", "x juce Phaser");
     for (const auto& [name, blocks] : t)
-        for (const auto& [block, ns] : blocks)
-            std::printf ("%-26s %6s %10.1f %10.0f %12.2f %12.2f\n", name.c_str(), block.c_str(), ns,
-                         1.0e9 / (ns * sampleRate), ns / get ("juce Chorus", block), ns / get ("juce Phaser", block));
+        for (const auto& [block, cost] : blocks)
+        {
+            const auto realtime = wallClock ? std::to_string ((int) (1.0e9 / (cost * sampleRate))) : std::string();
+            std::printf ("%-26s %6s %12.1f %10s %14.2f %14.2f\n", name.c_str(), block.c_str(), cost, realtime.c_str(),
+                         cost / get ("juce Chorus", block), cost / get ("juce Phaser", block));
+        }
 
     std::printf ("\nTargets (512-sample blocks unless noted):\n");
     const auto chorus1 = get ("Chorus 1v drift", "512");
@@ -318,6 +327,25 @@ void printSummary (const SummaryReporter& reporter)
         std::printf ("  %s fb95: silence after loud / loud     %.2f (target about 1)\n", mode,
                      get (std::string (mode) + " fb95 silence", "512") /
                          get (std::string (mode) + " fb95 loud", "512"));
+}
+
+/** The ratio summary of instruction counts gathered by scripts/count-instructions.sh. */
+int summariseCounts (const std::string& path)
+{
+    std::ifstream file (path);
+    if (! file)
+    {
+        std::fprintf (stderr, "cannot read %s\n", path.c_str());
+        return 1;
+    }
+
+    CostTable counts;
+    std::string name, block, count;
+    while (std::getline (file, name, '\t') && std::getline (file, block, '\t') && std::getline (file, count))
+        counts[name][block] = std::stod (count);
+
+    printSummary (counts, false);
+    return 0;
 }
 
 /** One second of audio of one case between callgrind's start and stop marks. */
@@ -363,6 +391,8 @@ int main (int argc, char** argv)
         }
         if (arg.rfind ("--instructions=", 0) == 0)
             return countInstructions (arg.substr (15));
+        if (arg.rfind ("--summarise=", 0) == 0)
+            return summariseCounts (arg.substr (12));
     }
 
     const auto cases = allCases();
@@ -374,7 +404,7 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
-    printSummary (reporter);
+    printSummary (reporter.nsPerFrame, true);
     benchmark::Shutdown();
     return 0;
 }
