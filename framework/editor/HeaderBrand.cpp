@@ -35,8 +35,9 @@ HeaderBrand::HeaderBrand (juce::String family, juce::String code, juce::String m
 {
 }
 
-void HeaderBrand::paint (juce::Graphics& g, juce::Rectangle<int> area)
+void HeaderBrand::paint (juce::Graphics& g, juce::Rectangle<int> area, int textLimit)
 {
+    area.setRight (juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight()), textLimit));
     if (area.isEmpty())
         return;
 

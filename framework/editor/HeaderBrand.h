@@ -16,8 +16,8 @@ public:
         ("Kestro"), which gives the type word and the glyph. */
     HeaderBrand (juce::String familyWord, juce::String codeWord, juce::String makerName);
 
-    /** area is the brand block in the header's coordinates; headerHeight the header's. */
-    void paint (juce::Graphics& g, juce::Rectangle<int> area);
+    /** area is the brand block in the header's coordinates; its words end before textLimit (x). */
+    void paint (juce::Graphics& g, juce::Rectangle<int> area, int textLimit);
 
     const juce::String& getFamilyWord() const noexcept { return familyWord; }
     const juce::String& getProductType() const noexcept { return productType; }

@@ -436,6 +436,10 @@ void PresetBrowser::resized()
         key->setBounds (keyRow.removeFromLeft (w));
         keyRow.removeFromLeft (juce::jmin (keyRow.getWidth(), 6));
     }
+
+    // Rows scrolled into view before the list had its size may sit outside it now.
+    if (selectedRow >= 0)
+        list.scrollToEnsureRowIsOnscreen (selectedRow);
 }
 
 juce::Rectangle<int> PresetBrowser::getNoticeArea() const
