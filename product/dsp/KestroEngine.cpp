@@ -1,5 +1,8 @@
 #include "product/dsp/KestroEngine.h"
 
+#include "product/dsp/DelayModeKernels.h"
+#include "product/dsp/PhaserKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -367,19 +370,6 @@ void KestroEngine::computeControls (int n) noexcept
         }
 }
 
-void KestroEngine::prepareInput (int k, int n, const float* input) noexcept
-{
-    const auto& c = controls;
-    auto* faded = scratch.faded[(size_t) k].data();
-    auto* wander = scratch.wander[(size_t) k].data();
-    auto& generator = drift[(size_t) k];
-
-    for (int j = 0; j < n; ++j)
-        faded[j] = input[j] * c.inputGain[(size_t) j];
-    for (int j = 0; j < n; ++j)
-        wander[j] = c.driftAmount[(size_t) j] > 0.0f ? generator.next (c.driftAmount[(size_t) j]) : 0.0f;
-}
-
 void KestroEngine::finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept
 {
     const auto& c = controls;
@@ -402,6 +392,19 @@ void KestroEngine::finishChunk (float* const* channels, int numChannels, int chu
         for (int j = 0; j < n; ++j)
             destination[j] = source[j] * c.latencyGain[(size_t) j];
     }
+}
+
+void KestroEngine::prepareInput (int k, int n, const float* input) noexcept
+{
+    const auto& c = controls;
+    auto* faded = scratch.faded[(size_t) k].data();
+    auto* wander = scratch.wander[(size_t) k].data();
+    auto& generator = drift[(size_t) k];
+
+    for (int j = 0; j < n; ++j)
+        faded[j] = input[j] * c.inputGain[(size_t) j];
+    for (int j = 0; j < n; ++j)
+        wander[j] = c.driftAmount[(size_t) j] > 0.0f ? generator.next (c.driftAmount[(size_t) j]) : 0.0f;
 }
 
 template <Mode M>

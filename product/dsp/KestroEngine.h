@@ -25,7 +25,7 @@ namespace kestro
     Lifecycle: prepare (host thread, allocates) → per block beginBlock, then the owner declares
     getActiveLatencySamples() to the host, then process (audio thread: no allocation, no locks).
     The mode is dispatched once per block to a loop compiled for that mode; the per-mode channel
-    loops live in DelayModeKernels.cpp and PhaserKernels.cpp. */
+    loops live in DelayModeKernels.h and PhaserKernels.h. */
 class KestroEngine
 {
 public:

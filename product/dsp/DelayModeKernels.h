@@ -1,5 +1,9 @@
 // The delay-line modes' per-channel loops: Chorus, Flanger and Vibrato on shared read positions,
-// and Through-Zero. KestroEngine's block loop dispatches to them once per chunk.
+// and Through-Zero. KestroEngine's block loop dispatches to them once per chunk; it alone includes
+// this file, so that each loop is compiled into the mode's block loop (out of line, the
+// Through-Zero loop cost about 3 % more).
+
+#pragma once
 
 #include "product/dsp/FastSine.h"
 #include "product/dsp/KestroEngine.h"
@@ -110,14 +114,7 @@ void KestroEngine::runDelayChannel (int k, int n, const float* input, float* out
     }
 }
 
-template void KestroEngine::runDelayChannel<Mode::chorus, 1> (int, int, const float*, float*) noexcept;
-template void KestroEngine::runDelayChannel<Mode::chorus, 2> (int, int, const float*, float*) noexcept;
-template void KestroEngine::runDelayChannel<Mode::chorus, 3> (int, int, const float*, float*) noexcept;
-template void KestroEngine::runDelayChannel<Mode::chorus, 4> (int, int, const float*, float*) noexcept;
-template void KestroEngine::runDelayChannel<Mode::flanger, 1> (int, int, const float*, float*) noexcept;
-template void KestroEngine::runDelayChannel<Mode::vibrato, 1> (int, int, const float*, float*) noexcept;
-
-void KestroEngine::runThroughZeroChannel (int k, int n, const float* input, float* output) noexcept
+inline void KestroEngine::runThroughZeroChannel (int k, int n, const float* input, float* output) noexcept
 {
     const auto& c = controls;
     const auto ms = samplesPerMs;

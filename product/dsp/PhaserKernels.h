@@ -1,6 +1,8 @@
 // The Phaser's loops: both channels' all-pass chains interleaved, one unrolled chain per stage
 // count, and a single channel for a mono bus. KestroEngine's block loop dispatches to them once
-// per chunk.
+// per chunk; it alone includes this file, so that each loop is compiled into the block loop.
+
+#pragma once
 
 #include "product/dsp/FastSine.h"
 #include "product/dsp/KestroEngine.h"
@@ -73,13 +75,7 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
         stage[l].setState (state[l]);
 }
 
-template void KestroEngine::runPhaserStereo<2> (int, int, const float*, const float*) noexcept;
-template void KestroEngine::runPhaserStereo<4> (int, int, const float*, const float*) noexcept;
-template void KestroEngine::runPhaserStereo<6> (int, int, const float*, const float*) noexcept;
-template void KestroEngine::runPhaserStereo<8> (int, int, const float*, const float*) noexcept;
-template void KestroEngine::runPhaserStereo<12> (int, int, const float*, const float*) noexcept;
-
-void KestroEngine::runPhaserChannel (int k, int chunkStart, int n, const float* input, float* output) noexcept
+inline void KestroEngine::runPhaserChannel (int k, int chunkStart, int n, const float* input, float* output) noexcept
 {
     const auto& c = controls;
     const auto maxSweepHz = (float) (0.45 * sampleRate);
