@@ -2,10 +2,8 @@
 
 #include "framework/presets/ParameterSnapshot.h"
 #include "framework/presets/PresetFile.h"
-#include "framework/presets/SafeXml.h"
-#include "framework/presets/SystemTrash.h"
+#include "framework/presets/StateIdentifiers.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace vexel
@@ -13,62 +11,21 @@ namespace vexel
 
 namespace
 {
-const juce::Identifier presetNameProperty { "presetName" };
 const juce::String defaultName { "Default" };
 const juce::String initName { "Init" };
-const juce::String userCategory { "User" };
-const juce::String factoryKeyPrefix { "F:" };
-const juce::String userKeyPrefix { "U:" };
-const juce::String favouritesFileName { "Favourites.txt" };
-constexpr juce::int64 maxFavouritesBytes = 1 << 20;
 constexpr float modifiedTolerance = 5.0e-4f;
 
 // Products of the range whose presets leave the wet/dry mix where the user put it.
 const juce::StringArray productsKeepingMix { "Halden", "Corvel" };
-
-juce::juce_wchar foldAscii (juce::juce_wchar c) noexcept
-{
-    return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
-}
-
-/** Compares character by character after folding ASCII letters to upper case, so digits sort
-    before letters and the result does not depend on the user's locale. */
-int compareFoldingAscii (const juce::String& a, const juce::String& b)
-{
-    auto p = a.getCharPointer();
-    auto q = b.getCharPointer();
-
-    for (;;)
-    {
-        const auto c = foldAscii (p.getAndAdvance());
-        const auto d = foldAscii (q.getAndAdvance());
-
-        if (c != d)
-            return c < d ? -1 : 1;
-
-        if (c == 0)
-            return 0;
-    }
-}
-
-bool equalsFoldingAscii (const juce::String& a, const juce::String& b)
-{
-    return compareFoldingAscii (a, b) == 0;
-}
-
-juce::String stripExtension (const juce::String& fileName)
-{
-    return fileName.dropLastCharacters (presetFileExtension.length());
-}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, UndoGrouping& grouping,
                               juce::CriticalSection& lock, juce::String codeWord, std::vector<FactoryPreset> factory)
-    : parameters (tree), undoGrouping (grouping), stateLock (lock), productCodeWord (std::move (codeWord)),
-      factoryPresets (std::move (factory))
+    : parameters (tree), undoGrouping (grouping), stateLock (lock), folder (std::move (codeWord)),
+      favourites (folder.getFavouritesFile()), factoryPresets (std::move (factory))
 {
     rescan();
-    readFavourites();
+    favourites.read();
 
     // New instances start from the user's Default; the name keeps reading "Default".
     if (hasDefaultPreset())
@@ -79,45 +36,9 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, UndoGrou
 }
 
 //==================================================================================================
-juce::File PresetManager::getProductFolder() const
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Quenmar Engineering")
-        .getChildFile (productCodeWord);
-}
-
-juce::File PresetManager::getPresetsFolder() const
-{
-    return getProductFolder().getChildFile ("Presets");
-}
-
-juce::File PresetManager::getDefaultFile() const
-{
-    return getProductFolder().getChildFile (defaultName + presetFileExtension);
-}
-
 bool PresetManager::hasDefaultPreset() const
 {
     return getDefaultFile().existsAsFile();
-}
-
-juce::File PresetManager::presetFileFor (const juce::String& legalName) const
-{
-    // Built from the full path rather than getChildFile, which would read a leading "~" as the
-    // home folder.
-    return juce::File (getPresetsFolder().getFullPathName() + juce::File::getSeparatorString() + legalName +
-                       presetFileExtension);
-}
-
-juce::Array<juce::File> PresetManager::findFilesNamedIgnoringCase (const juce::String& fileName) const
-{
-    juce::Array<juce::File> found;
-
-    for (const auto& f : getPresetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        if (equalsFoldingAscii (f.getFileName(), fileName))
-            found.add (f);
-
-    return found;
 }
 
 //==================================================================================================
@@ -132,32 +53,8 @@ void PresetManager::rescan()
         entries.push_back ({ f.name, f.category, true, (int) i, {}, f.description });
     }
 
-    const auto folder = getPresetsFolder();
-    if (folder.isDirectory())
-    {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::yes);
-
-        std::sort (files.begin(), files.end(),
-                   [] (const juce::File& a, const juce::File& b)
-                   {
-                       const auto order = compareFoldingAscii (a.getFullPathName(), b.getFullPathName());
-                       return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
-                   });
-
-        for (const auto& file : files)
-        {
-            const auto fileName = file.getFileName();
-            if (! fileName.endsWithIgnoreCase (presetFileExtension) ||
-                fileName.length() == presetFileExtension.length())
-                continue;
-
-            juce::String description;
-            if (auto xml = safexml::parseFile (file))
-                description = xml->getStringAttribute ("description");
-
-            entries.push_back ({ stripExtension (fileName), userCategory, false, -1, file, description });
-        }
-    }
+    for (auto& entry : folder.scanUserPresets())
+        entries.push_back (std::move (entry));
 
     const auto name = getCurrentPresetName();
     currentIndex = -1;
@@ -179,90 +76,23 @@ const PresetEntry& PresetManager::getEntry (int index) const
     return juce::isPositiveAndBelow (index, getNumEntries()) ? entries[(size_t) index] : none;
 }
 
-juce::String PresetManager::getCategory (const PresetEntry& entry)
-{
-    return entry.category.isEmpty() ? juce::String ("Factory") : entry.category;
-}
-
 juce::String PresetManager::getCurrentPresetName() const
 {
     const juce::ScopedLock sl (stateLock);
-    return parameters.state.getProperty (presetNameProperty, defaultName).toString();
+    return parameters.state.getProperty (ids::presetName, defaultName).toString();
 }
 
 void PresetManager::setPresetName (const juce::String& name)
 {
     const juce::ScopedLock sl (stateLock);
-    parameters.state.setProperty (presetNameProperty, name, nullptr);
+    parameters.state.setProperty (ids::presetName, name, nullptr);
 }
 
 //==================================================================================================
 std::vector<PresetRow> PresetManager::buildRows (const juce::String& searchText) const
 {
-    std::vector<PresetRow> rows;
-    const auto search = searchText.trim();
-
-    if (search.isNotEmpty())
-    {
-        juce::StringArray terms;
-        terms.addTokens (search, " ", "\"");
-
-        // A quoted phrase matches as a phrase, without its quotes.
-        for (auto& term : terms)
-            term = term.removeCharacters ("\"");
-
-        std::vector<int> favouriteMatches, otherMatches;
-
-        for (int i = 0; i < getNumEntries(); ++i)
-        {
-            const auto& e = entries[(size_t) i];
-            const auto text = e.name + " " + e.category + " " + e.description;
-
-            const auto matches = std::all_of (terms.begin(), terms.end(),
-                                              [&text] (const juce::String& t) { return text.containsIgnoreCase (t); });
-            if (matches)
-                (isFavourite (i) ? favouriteMatches : otherMatches).push_back (i);
-        }
-
-        const auto count = favouriteMatches.size() + otherMatches.size();
-        rows.push_back ({ true,
-                          count == 0   ? juce::String ("No presets match")
-                          : count == 1 ? juce::String ("1 preset")
-                                       : juce::String ((int) count) + " presets",
-                          -1 });
-
-        for (auto* group : { &favouriteMatches, &otherMatches })
-            for (auto i : *group)
-                rows.push_back ({ false, entries[(size_t) i].name, i });
-
-        return rows;
-    }
-
-    std::vector<int> favouriteEntries;
-    for (int i = 0; i < getNumEntries(); ++i)
-        if (isFavourite (i))
-            favouriteEntries.push_back (i);
-
-    if (! favouriteEntries.empty())
-    {
-        rows.push_back ({ true, "Favourites", -1 });
-        for (auto i : favouriteEntries)
-            rows.push_back ({ false, entries[(size_t) i].name, i });
-    }
-
-    juce::StringArray categories;
-    for (const auto& e : entries)
-        categories.addIfNotAlreadyThere (getCategory (e));
-
-    for (const auto& category : categories)
-    {
-        rows.push_back ({ true, category, -1 });
-        for (int i = 0; i < getNumEntries(); ++i)
-            if (getCategory (entries[(size_t) i]) == category)
-                rows.push_back ({ false, entries[(size_t) i].name, i });
-    }
-
-    return rows;
+    return buildPresetRows (
+        entries, [this] (int index) { return isFavourite (index); }, searchText);
 }
 
 //==================================================================================================
@@ -271,71 +101,19 @@ juce::String PresetManager::getFavouriteKey (int index) const
     if (! juce::isPositiveAndBelow (index, getNumEntries()))
         return {};
 
-    const auto& e = entries[(size_t) index];
-    return (e.isFactory ? factoryKeyPrefix : userKeyPrefix) + e.name;
+    return PresetFavourites::keyFor (entries[(size_t) index]);
 }
 
 bool PresetManager::isFavourite (int index) const
 {
-    const auto key = getFavouriteKey (index);
-    return key.isNotEmpty() && favourites.contains (key);
+    return juce::isPositiveAndBelow (index, getNumEntries()) && favourites.contains (entries[(size_t) index]);
 }
 
 void PresetManager::setFavourite (int index, bool shouldBeFavourite)
 {
-    const auto key = getFavouriteKey (index);
-    if (key.isEmpty() || shouldBeFavourite == isFavourite (index))
-        return;
-
-    if (shouldBeFavourite)
-        favourites.add (key);
-    else
-        favourites.removeString (key);
-
-    writeFavourites();
-    sendChangeMessage();
-}
-
-void PresetManager::readFavourites()
-{
-    favourites.clear();
-
-    juce::String text;
-    if (! safexml::readSmallTextFile (getProductFolder().getChildFile (favouritesFileName), maxFavouritesBytes, text))
-        return;
-
-    juce::StringArray lines;
-    lines.addTokens (text, "\n", {});
-
-    for (auto line : lines)
-    {
-        if (line.endsWithChar ('\r'))
-            line = line.dropLastCharacters (1);
-
-        if (line.trim().isNotEmpty())
-            favourites.add (line);
-    }
-}
-
-void PresetManager::writeFavourites() const
-{
-    const auto folder = getProductFolder();
-    if (! folder.createDirectory())
-        return;
-
-    auto text = favourites.joinIntoString ("\n");
-    text << "\n";
-    folder.getChildFile (favouritesFileName).replaceWithText (text, false, false, "\r\n");
-}
-
-void PresetManager::renameFavourite (const juce::String& oldName, const juce::String& newName)
-{
-    const auto index = favourites.indexOf (userKeyPrefix + oldName);
-    if (index < 0)
-        return;
-
-    favourites.set (index, userKeyPrefix + newName);
-    writeFavourites();
+    if (juce::isPositiveAndBelow (index, getNumEntries()) &&
+        favourites.set (entries[(size_t) index], shouldBeFavourite))
+        sendChangeMessage();
 }
 
 //==================================================================================================
@@ -344,7 +122,7 @@ std::vector<PresetManager::CarriedOver> PresetManager::recordCarriedOver (bool i
     std::vector<CarriedOver> carried;
     juce::StringArray ids { "autoGain", "levelMatch" };
 
-    if (includingMix && productsKeepingMix.contains (productCodeWord))
+    if (includingMix && productsKeepingMix.contains (folder.getProductCodeWord()))
         ids.add ("mix");
 
     for (const auto& id : ids)
@@ -366,7 +144,7 @@ void PresetManager::applyFactoryPreset (const FactoryPreset& preset)
     resetParametersToDefaults (parameters);
 
     for (const auto& [id, value] : preset.values)
-        if (auto* p = parameters.getParameter (id); p != nullptr && id != "bypass")
+        if (auto* p = parameters.getParameter (id); p != nullptr && id != ids::bypass)
             setParameterWithGesture (*p, p->convertTo0to1 (value));
 }
 
@@ -474,32 +252,13 @@ void PresetManager::step (int delta)
 bool PresetManager::savePreset (const juce::String& name, const juce::String& description)
 {
     const auto legalName = makePresetFileName (name);
-    if (legalName.isEmpty())
+    juce::StringArray replacedNames;
+
+    if (! folder.savePreset (createSnapshot (parameters), legalName, description, replacedNames))
         return false;
 
-    const auto folder = getPresetsFolder();
-    if (! folder.createDirectory())
-        return false;
-
-    const auto target = presetFileFor (legalName);
-    if (target.isDirectory())
-        return false;
-
-    // The folder may hold the same name in other letter case; the saved preset replaces it, so
-    // one file remains, as on a case-insensitive file system.
-    const auto sameName = findFilesNamedIgnoringCase (target.getFileName());
-
-    if (! writePresetFile (createSnapshot (parameters), target, productCodeWord, description))
-        return false;
-
-    for (const auto& other : sameName)
-    {
-        if (other.getFileName() == target.getFileName() || ! other.existsAsFile())
-            continue;
-
-        other.deleteFile();
-        renameFavourite (stripExtension (other.getFileName()), legalName);
-    }
+    for (const auto& replaced : replacedNames)
+        favourites.renameUserPreset (replaced, legalName);
 
     setPresetName (legalName);
     rescan();
@@ -513,19 +272,11 @@ bool PresetManager::renamePreset (int index, const juce::String& newName)
 
     const auto entry = entries[(size_t) index];
     const auto legalName = makePresetFileName (newName);
-    if (legalName.isEmpty())
+
+    if (! folder.renamePreset (entry.file, legalName))
         return false;
 
-    const auto target = presetFileFor (legalName);
-
-    // Refused when the name is taken in any letter case, a change of case alone included.
-    if (target.exists() || ! findFilesNamedIgnoringCase (target.getFileName()).isEmpty())
-        return false;
-
-    if (! entry.file.moveFileTo (target))
-        return false;
-
-    renameFavourite (entry.name, legalName);
+    favourites.renameUserPreset (entry.name, legalName);
 
     if (getCurrentPresetName() == entry.name)
         setPresetName (legalName);
@@ -540,13 +291,10 @@ bool PresetManager::deletePreset (int index)
         return false;
 
     const auto entry = entries[(size_t) index];
-    const auto moved = systemtrash::moveToTrash (entry.file);
+    const auto moved = folder.deletePreset (entry.file);
 
-    if (moved && favourites.contains (userKeyPrefix + entry.name))
-    {
-        favourites.removeString (userKeyPrefix + entry.name);
-        writeFavourites();
-    }
+    if (moved)
+        favourites.removeUserPreset (entry.name);
 
     rescan();
     return moved;
@@ -554,12 +302,7 @@ bool PresetManager::deletePreset (int index)
 
 bool PresetManager::saveCurrentAsDefault()
 {
-    const auto snapshot = createSnapshot (parameters);
-
-    if (! getProductFolder().createDirectory())
-        return false;
-
-    if (! writePresetFile (snapshot, getDefaultFile(), productCodeWord, {}))
+    if (! folder.saveDefault (createSnapshot (parameters)))
         return false;
 
     referenceStale = true;
@@ -569,7 +312,7 @@ bool PresetManager::saveCurrentAsDefault()
 bool PresetManager::resetDefaultToInit()
 {
     referenceStale = true;
-    return systemtrash::moveToTrash (getDefaultFile());
+    return folder.removeDefault();
 }
 
 //==================================================================================================
@@ -590,9 +333,9 @@ bool PresetManager::storeReferenceFrom (const PresetEntry& entry)
     for (const auto& child : values)
     {
         // Loading skips non-finite values, leaving the default: expect the default here too.
-        const auto value = (float) (double) child["value"];
+        const auto value = (float) (double) child[ids::value];
         if (std::isfinite (value))
-            referenceValues[child["id"].toString()] = value;
+            referenceValues[child[ids::id].toString()] = value;
     }
 
     return true;
@@ -652,7 +395,7 @@ bool PresetManager::isModified()
     for (auto* p : parameters.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr || ranged->paramID == "bypass")
+        if (ranged == nullptr || ranged->paramID == ids::bypass)
             continue;
 
         const auto it = referenceValues.find (ranged->paramID);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "framework/presets/FactoryPreset.h"
+#include "framework/presets/PresetFavourites.h"
+#include "framework/presets/PresetFolder.h"
+#include "framework/presets/PresetRows.h"
 #include "framework/presets/UndoGrouping.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,31 +14,12 @@
 namespace vexel
 {
 
-/** One preset the user can choose: a factory preset or a user preset file. */
-struct PresetEntry
-{
-    juce::String name;
-    juce::String category;
-    bool isFactory = false;
-    int factoryIndex = -1;
-    juce::File file;
-    juce::String description;
-};
-
-/** One row of the preset browser: a section header or a preset. */
-struct PresetRow
-{
-    bool isHeader = false;
-    juce::String text;
-    int entryIndex = -1;
-};
-
 /** The preset store: factory presets and the user's preset files, favourites, the Default and
     Init starting points, the current preset's name and the edited test.
 
-    Files live in Documents / "Quenmar Engineering" / <code word>: "Presets" (one ".vexelpreset"
-    per user preset), "Default.vexelpreset" and "Favourites.txt". The current name is the state
-    tree's root property "presetName" (read as "Default" when absent), saved with the host state.
+    The files are PresetFolder's, the favourites PresetFavourites', the browser's rows come from
+    buildPresetRows. The current name is the state tree's root property "presetName" (read as
+    "Default" when absent), saved with the host state.
 
     Message thread only. Every load is one undo step. Files from outside are read through the
     guarded reader, so a damaged or hostile file loads nothing and never crashes the scan.
@@ -48,9 +32,10 @@ public:
                    juce::CriticalSection& stateLock, juce::String productCodeWord,
                    std::vector<FactoryPreset> factoryPresets);
 
-    juce::File getProductFolder() const;
-    juce::File getPresetsFolder() const;
-    juce::File getDefaultFile() const;
+    const PresetFolder& getFolder() const noexcept { return folder; }
+    juce::File getProductFolder() const { return folder.getProductFolder(); }
+    juce::File getPresetsFolder() const { return folder.getPresetsFolder(); }
+    juce::File getDefaultFile() const { return folder.getDefaultFile(); }
     bool hasDefaultPreset() const;
 
     /** Rebuilds the list: factory presets in the product's order, then the user's files sorted
@@ -58,16 +43,15 @@ public:
     void rescan();
 
     int getNumEntries() const noexcept { return (int) entries.size(); }
+    const std::vector<PresetEntry>& getEntries() const noexcept { return entries; }
     /** An empty entry for an index out of range. */
     const PresetEntry& getEntry (int index) const;
-    static juce::String getCategory (const PresetEntry& entry);
+    static juce::String getCategory (const PresetEntry& entry) { return displayCategory (entry); }
 
     juce::String getCurrentPresetName() const;
     int getCurrentIndex() const noexcept { return currentIndex; }
 
-    /** Search mode (non-empty text): every space-separated term, or quoted phrase, must occur
-        in the name, category or description, ignoring case; favourites first. Browse mode:
-        "Favourites" then the categories in order of first appearance. */
+    /** The browser's rows for the current list and favourites: see buildPresetRows. */
     std::vector<PresetRow> buildRows (const juce::String& searchText) const;
 
     juce::String getFavouriteKey (int index) const;
@@ -117,13 +101,6 @@ private:
     void setCurrent (int index, const juce::String& name);
     void setPresetName (const juce::String& name);
 
-    juce::File presetFileFor (const juce::String& legalName) const;
-    juce::Array<juce::File> findFilesNamedIgnoringCase (const juce::String& fileName) const;
-
-    void readFavourites();
-    void writeFavourites() const;
-    void renameFavourite (const juce::String& oldName, const juce::String& newName);
-
     void rebuildReference (const juce::String& name);
     bool storeReferenceFrom (const PresetEntry&);
     int findEntryForCurrentName (const juce::String& name) const;
@@ -131,7 +108,8 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     UndoGrouping& undoGrouping;
     juce::CriticalSection& stateLock;
-    const juce::String productCodeWord;
+    const PresetFolder folder;
+    PresetFavourites favourites;
 
     juce::String referenceName;
     int referenceIndex = -1;
@@ -141,7 +119,6 @@ private:
 
     std::vector<FactoryPreset> factoryPresets;
     std::vector<PresetEntry> entries;
-    juce::StringArray favourites;
     int currentIndex = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

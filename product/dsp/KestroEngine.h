@@ -24,28 +24,30 @@ namespace kestro
 
     Lifecycle: prepare (host thread, allocates) → per block beginBlock, then the owner declares
     getActiveLatencySamples() to the host, then process (audio thread: no allocation, no locks).
-    The mode is dispatched once per block to a loop compiled for that mode. */
+    The mode is dispatched once per block to a loop compiled for that mode; the per-mode channel
+    loops live in DelayModeKernels.h and PhaserKernels.h. */
 class KestroEngine
 {
 public:
     /** Parameter values and host information, read once per block. */
     struct BlockSettings
     {
-        Mode mode = Mode::chorus;
-        float rateHz = 0.6f;
-        bool sync = false;
-        int noteIndex = 17;
-        float depthPercent = 50.0f;
-        float feedbackPercent = 0.0f;
-        float delayMs = 12.0f;
-        float centreHz = 800.0f;
-        int stagesIndex = 1;
-        int voices = 2;
-        float spreadPercent = 50.0f;
-        float mixPercent = 50.0f;
-        float outputDb = 0.0f;
-        float driftPercent = 0.0f;
-        bool monoCheck = false;
+        // Defaults are the parameters'.
+        Mode mode = static_cast<Mode> (facts::mode.defaultIndex);
+        float rateHz = facts::rate.defaultValue;
+        bool sync = facts::sync.defaultValue;
+        int noteIndex = facts::note.defaultIndex;
+        float depthPercent = facts::depth.defaultValue;
+        float feedbackPercent = facts::feedback.defaultValue;
+        float delayMs = facts::delay.defaultValue;
+        float centreHz = facts::centre.defaultValue;
+        int stagesIndex = facts::stages.defaultIndex;
+        int voices = facts::voices.defaultValue;
+        float spreadPercent = facts::spread.defaultValue;
+        float mixPercent = facts::mix.defaultValue;
+        float outputDb = facts::output.defaultValue;
+        float driftPercent = facts::drift.defaultValue;
+        bool monoCheck = facts::monocheck.defaultValue;
 
         HostTiming timing;
         bool snap = false;              // jump smoothers and fades instead of gliding
@@ -102,9 +104,11 @@ private:
     template <Mode M, int voices>
     void runDelayChannel (int channel, int n, const float* input, float* output) noexcept;
 
-    /** Through-Zero, or the Phaser on a single channel, sample by sample. */
-    template <Mode M>
-    void runChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
+    /** Through-Zero for one channel, sample by sample. */
+    void runThroughZeroChannel (int channel, int n, const float* input, float* output) noexcept;
+
+    /** The Phaser on a single channel (a mono bus), sample by sample. */
+    void runPhaserChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
 
     /** One channel's faded input and drift for a chunk (drift 0 where its amount is 0: the
         generator then stands still). */
