@@ -1,5 +1,6 @@
 # Google Benchmark programs: the whole plug-in per mode against JUCE's own chorus and phaser, and
-# the onyx surfaces (plate rendering at several scales, shadow cache hit and miss).
+# the onyx surfaces (plate rendering at several scales, shadow cache hit and miss, a knob repainted
+# while dragged and its dial with the shadow cached or not).
 find_package(benchmark REQUIRED)
 
 function(vornic_add_benchmark name source)

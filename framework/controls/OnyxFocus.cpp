@@ -1,0 +1,15 @@
+#include "framework/controls/OnyxFocus.h"
+
+namespace vexel::onyx
+{
+
+void drawOnyxFocus (juce::Graphics& g, const juce::Component& component, float corner)
+{
+    if (! component.hasKeyboardFocus (false))
+        return;
+
+    g.setColour (juce::Colour (0xfff4f4f7));
+    g.drawRoundedRectangle (component.getLocalBounds().toFloat().reduced (0.5f), corner, 1.5f);
+}
+
+} // namespace vexel::onyx
