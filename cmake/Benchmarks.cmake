@@ -1,6 +1,7 @@
 # Google Benchmark programs: the whole plug-in per mode against JUCE's own chorus and phaser, and
 # the onyx surfaces (plate rendering at several scales, shadow cache hit and miss, a knob repainted
-# while dragged and its dial with the shadow cached or not).
+# while dragged and its dial with the shadow cached or not), and the preset browser opening and
+# searching over 513 presets.
 find_package(benchmark REQUIRED)
 
 function(vornic_add_benchmark name source)
@@ -12,3 +13,4 @@ endfunction()
 
 vornic_add_benchmark(vornic_bench EngineBenchmark.cpp)
 vornic_add_benchmark(vornic_gfx_bench GraphicsBench.cpp)
+vornic_add_benchmark(vornic_presets_bench PresetBrowserBench.cpp)

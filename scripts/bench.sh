@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs both benchmark programs of the Release build (built by scripts/build.sh): the engine per
-# mode against JUCE's chorus and phaser with the ratio summary, then the onyx rendering costs.
+# Runs the benchmark programs of the Release build (built by scripts/build.sh): the engine per
+# mode against JUCE's chorus and phaser with the ratio summary, then the onyx rendering costs and
+# the preset browser.
 # Figures only: nothing here passes or fails on speed. VORNIC_BENCH_TIME sets the seconds spent
 # per case (default 0.5; CI uses a short run to show the programs work and to log the table).
 set -euo pipefail
@@ -14,3 +15,4 @@ mkdir -p "$HOME"
 
 ./build/vornic_bench --benchmark_min_time="$seconds"
 ./build/vornic_gfx_bench --benchmark_min_time="$seconds"
+./build/vornic_presets_bench --benchmark_min_time="$seconds"

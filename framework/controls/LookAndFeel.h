@@ -49,6 +49,9 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 
+    /** Silent: on Linux JUCE rings the bell by writing to standard output, which is the host's. */
+    void playAlertSound() override {}
+
     /** The alert window's panel: its rounded fill and outline. */
     static void drawAlertPanel (juce::Graphics& g, juce::Rectangle<float> bounds);
 

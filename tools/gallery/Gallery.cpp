@@ -13,6 +13,7 @@
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/Help.h"
 #include "tools/gallery/ControlsSheet.h"
+#include "tools/gallery/HeaderGallery.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -364,6 +365,8 @@ int main (int argc, char** argv)
                 write (image.getClippedImage ({ 40, 40, 1440, 740 }), "plates-" + finishName + "-x2.png");
         }
     }
+
+    renderHeaderSheets (lnf, write);
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return failures == 0 ? 0 : 1;
