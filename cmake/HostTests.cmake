@@ -15,6 +15,15 @@ gtest_discover_tests(vornic_host_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host TIMEOUT 300)
 
+# The editor's window tests once more with the leak checker preloaded into the host process, so
+# that opening, resizing and closing editors (twenty times, and in two instances at once) through
+# the VST3 boundary is seen to leave nothing behind in the plug-in's own copy of JUCE as well.
+find_library(VORNIC_LSAN_RUNTIME NAMES liblsan.so.0 REQUIRED)
+add_test(NAME host.editorWindowsLeakNothing COMMAND vornic_host_tests --gtest_filter=HostedEditor.*)
+set_tests_properties(host.editorWindowsLeakNothing PROPERTIES
+    ENVIRONMENT "${VORNIC_TEST_ENV};LD_PRELOAD=${VORNIC_LSAN_RUNTIME};LSAN_OPTIONS=exitcode=23"
+    LABELS host TIMEOUT 300 RESOURCE_LOCK x-display-focus)
+
 # The renderer as a user runs it: one good render, and bad input refused with a clear message.
 set(_render $<TARGET_FILE:vornic-render> --seconds 1
     --plugin "${CMAKE_BINARY_DIR}/VornicModulator_artefacts/$<CONFIG>/VST3/Vornic Modulator.vst3")
