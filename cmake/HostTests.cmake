@@ -2,7 +2,8 @@
 file(GLOB VORNIC_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/host/*.cpp")
 add_executable(vornic_host_tests ${VORNIC_HOST_TEST_SOURCES})
 vornic_warnings_for_sources(${VORNIC_HOST_TEST_SOURCES})
-target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest ${CMAKE_DL_LIBS})
+find_package(X11 REQUIRED)
+target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest X11::X11 ${CMAKE_DL_LIBS})
 target_include_directories(vornic_host_tests SYSTEM PRIVATE
     "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK")
 target_compile_definitions(vornic_host_tests PRIVATE

@@ -12,7 +12,7 @@ juce_add_plugin(VornicModulator
     COMPANY_NAME "Quenmar Engineering"
     COMPANY_WEBSITE ""
     COMPANY_EMAIL ""
-    VERSION 1.0.12
+    VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE Vexa
     PLUGIN_CODE Vkes
     FORMATS ${VORNIC_FORMATS}

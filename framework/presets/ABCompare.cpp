@@ -1,13 +1,13 @@
 #include "framework/presets/ABCompare.h"
 
 #include "framework/presets/ParameterSnapshot.h"
+#include "framework/presets/StateIdentifiers.h"
 
 namespace vexel
 {
 
 namespace
 {
-const juce::Identifier abCompareType { "AB_COMPARE" };
 const juce::Identifier activeProperty { "active" };
 } // namespace
 
@@ -68,7 +68,7 @@ juce::ValueTree ABCompare::toStateTree() const
 {
     const juce::ScopedLock sl (lock);
 
-    juce::ValueTree tree (abCompareType);
+    juce::ValueTree tree (ids::abCompare);
     tree.setProperty (activeProperty, currentSlot, nullptr);
 
     if (const auto& other = slots[1 - currentSlot]; other.isValid())
@@ -85,7 +85,7 @@ void ABCompare::restoreFromState (const juce::ValueTree& saved)
         slots[1] = {};
         currentSlot = 0;
 
-        if (saved.isValid() && saved.hasType (abCompareType))
+        if (saved.isValid() && saved.hasType (ids::abCompare))
         {
             currentSlot = juce::jlimit (0, 1, (int) saved[activeProperty]);
 

@@ -1,5 +1,7 @@
 #include "framework/presets/ParameterSnapshot.h"
 
+#include "framework/presets/StateIdentifiers.h"
+
 #include <cmath>
 
 namespace vexel
@@ -7,11 +9,6 @@ namespace vexel
 
 namespace
 {
-const juce::Identifier snapshotType { "SNAPSHOT" };
-const juce::Identifier paramType { "PARAM" };
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
-const juce::String bypassId { "bypass" };
 const juce::String releaseId { "release" };
 const juce::String autoReleaseId { "autoRelease" };
 
@@ -23,14 +20,14 @@ void forEachRangedParameter (juce::AudioProcessorValueTreeState& tree, Fn&& fn)
 {
     for (auto* p : tree.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (ranged->paramID != bypassId)
+            if (ranged->paramID != ids::bypass)
                 fn (*ranged);
 }
 
 juce::ValueTree findChildWithId (const juce::ValueTree& parent, const juce::String& id)
 {
     for (const auto& child : parent)
-        if (child[idProperty].toString() == id)
+        if (child[ids::id].toString() == id)
             return child;
 
     return {};
@@ -49,14 +46,14 @@ void setParameterWithGesture (juce::RangedAudioParameter& parameter, float norma
 
 juce::ValueTree createSnapshot (juce::AudioProcessorValueTreeState& tree)
 {
-    juce::ValueTree snapshot (snapshotType);
+    juce::ValueTree snapshot (ids::snapshot);
 
     forEachRangedParameter (tree,
                             [&snapshot] (juce::RangedAudioParameter& p)
                             {
-                                juce::ValueTree child (paramType);
-                                child.setProperty (idProperty, p.paramID, nullptr);
-                                child.setProperty (valueProperty, (double) p.convertFrom0to1 (p.getValue()), nullptr);
+                                juce::ValueTree child (ids::param);
+                                child.setProperty (ids::id, p.paramID, nullptr);
+                                child.setProperty (ids::value, (double) p.convertFrom0to1 (p.getValue()), nullptr);
                                 snapshot.appendChild (child, nullptr);
                             });
 
@@ -68,8 +65,8 @@ void applySnapshot (juce::AudioProcessorValueTreeState& tree, const juce::ValueT
 {
     for (const auto& child : snapshot)
     {
-        const auto id = child[idProperty].toString();
-        if (id == bypassId)
+        const auto id = child[ids::id].toString();
+        if (id == ids::bypass)
             continue;
 
         auto* parameter = tree.getParameter (id);
@@ -77,7 +74,7 @@ void applySnapshot (juce::AudioProcessorValueTreeState& tree, const juce::ValueT
             continue;
 
         // Text such as "nan" or "inf" parses as a number, and the range lets NaN through.
-        const auto value = (float) (double) child[valueProperty];
+        const auto value = (float) (double) child[ids::value];
         if (! std::isfinite (value))
             continue;
 
@@ -124,8 +121,8 @@ void storeInto (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& value
     const auto automatic = pair.release->getValue() <= releaseFloor;
 
     for (auto child : values)
-        if (child[idProperty].toString() == autoReleaseId)
-            child.setProperty (valueProperty, automatic ? 1.0 : 0.0, nullptr);
+        if (child[ids::id].toString() == autoReleaseId)
+            child.setProperty (ids::value, automatic ? 1.0 : 0.0, nullptr);
 }
 
 void applyToParameters (juce::AudioProcessorValueTreeState& tree, bool withGesture)
@@ -156,11 +153,11 @@ void applyToStoredValues (juce::AudioProcessorValueTreeState& tree, juce::ValueT
     if (! releaseChild.isValid() || ! autoChild.isValid())
         return;
 
-    const auto autoValue = pair.autoRelease->convertTo0to1 ((float) (double) autoChild[valueProperty]);
-    const auto releaseValue = pair.release->convertTo0to1 ((float) (double) releaseChild[valueProperty]);
+    const auto autoValue = pair.autoRelease->convertTo0to1 ((float) (double) autoChild[ids::value]);
+    const auto releaseValue = pair.release->convertTo0to1 ((float) (double) releaseChild[ids::value]);
 
     if (autoValue >= 0.5f && releaseValue > releaseFloor)
-        releaseChild.setProperty (valueProperty, (double) pair.release->convertFrom0to1 (0.0f), nullptr);
+        releaseChild.setProperty (ids::value, (double) pair.release->convertFrom0to1 (0.0f), nullptr);
 }
 } // namespace autorelease
 

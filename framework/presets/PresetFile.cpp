@@ -1,6 +1,7 @@
 #include "framework/presets/PresetFile.h"
 
 #include "framework/presets/SafeXml.h"
+#include "framework/presets/StateIdentifiers.h"
 
 namespace vexel
 {
@@ -61,7 +62,7 @@ bool writePresetFile (juce::ValueTree snapshot, const juce::File& target, const 
     snapshot.setProperty ("formatVersion", 1, nullptr);
     if (description.isNotEmpty())
         snapshot.setProperty ("description", description, nullptr);
-    snapshot.setProperty ("savedBy", JucePlugin_VersionString, nullptr);
+    snapshot.setProperty (ids::savedBy, JucePlugin_VersionString, nullptr);
 
     const auto xml = snapshot.createXml();
     if (xml == nullptr)

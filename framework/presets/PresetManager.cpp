@@ -2,6 +2,7 @@
 
 #include "framework/presets/ParameterSnapshot.h"
 #include "framework/presets/PresetFile.h"
+#include "framework/presets/StateIdentifiers.h"
 
 #include <cmath>
 
@@ -10,7 +11,6 @@ namespace vexel
 
 namespace
 {
-const juce::Identifier presetNameProperty { "presetName" };
 const juce::String defaultName { "Default" };
 const juce::String initName { "Init" };
 constexpr float modifiedTolerance = 5.0e-4f;
@@ -79,13 +79,13 @@ const PresetEntry& PresetManager::getEntry (int index) const
 juce::String PresetManager::getCurrentPresetName() const
 {
     const juce::ScopedLock sl (stateLock);
-    return parameters.state.getProperty (presetNameProperty, defaultName).toString();
+    return parameters.state.getProperty (ids::presetName, defaultName).toString();
 }
 
 void PresetManager::setPresetName (const juce::String& name)
 {
     const juce::ScopedLock sl (stateLock);
-    parameters.state.setProperty (presetNameProperty, name, nullptr);
+    parameters.state.setProperty (ids::presetName, name, nullptr);
 }
 
 //==================================================================================================
@@ -144,7 +144,7 @@ void PresetManager::applyFactoryPreset (const FactoryPreset& preset)
     resetParametersToDefaults (parameters);
 
     for (const auto& [id, value] : preset.values)
-        if (auto* p = parameters.getParameter (id); p != nullptr && id != "bypass")
+        if (auto* p = parameters.getParameter (id); p != nullptr && id != ids::bypass)
             setParameterWithGesture (*p, p->convertTo0to1 (value));
 }
 
@@ -333,9 +333,9 @@ bool PresetManager::storeReferenceFrom (const PresetEntry& entry)
     for (const auto& child : values)
     {
         // Loading skips non-finite values, leaving the default: expect the default here too.
-        const auto value = (float) (double) child["value"];
+        const auto value = (float) (double) child[ids::value];
         if (std::isfinite (value))
-            referenceValues[child["id"].toString()] = value;
+            referenceValues[child[ids::id].toString()] = value;
     }
 
     return true;
@@ -395,7 +395,7 @@ bool PresetManager::isModified()
     for (auto* p : parameters.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr || ranged->paramID == "bypass")
+        if (ranged == nullptr || ranged->paramID == ids::bypass)
             continue;
 
         const auto it = referenceValues.find (ranged->paramID);

@@ -3,10 +3,9 @@
 #include "framework/presets/ABCompare.h"
 #include "framework/presets/FactoryPreset.h"
 #include "framework/presets/PresetManager.h"
+#include "framework/presets/StateCodec.h"
 #include "framework/presets/UndoGrouping.h"
-#include "framework/processor/DryDelayLine.h"
-#include "framework/processor/LevelMatcher.h"
-#include "framework/processor/LevelMeterSource.h"
+#include "framework/processor/AudioPath.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,8 +15,10 @@
 namespace vexel
 {
 
-/** The framework's processor base: buses, parameter tree, undo manager and the audio path that
-    wraps a product's DSP. Products derive from it and fill in the hooks at the end of the class.
+/** The framework's processor base: the plug-in's face to the host. Owns the buses, the parameter
+    tree, undo, the preset store, the A/B slots and the audio path (AudioPath) that wraps a
+    product's DSP, reports latency to the host and hands state to the StateCodec. Products derive
+    from it and fill in the hooks at the end of the class.
 
     Threads: the host calls prepareToPlay / releaseResources on its control thread, processBlock
     on the audio thread (no locks, no allocation), and reset() from anywhere (it only sets a flag).
@@ -91,17 +92,20 @@ public:
     int getReportedLatencySamples() const noexcept { return reportedLatency.load(); }
     bool isPreparedToPlay() const noexcept { return prepared.load(); }
 
+    /** The signal path around the product's effect. */
+    AudioPath& getAudioPath() noexcept { return audioPath; }
+
     //==============================================================================================
     // Audio-path switches and read-outs for the editor (message thread; the audio thread picks
     // the switches up at its next block and ramps them).
 
     /** Delta: the output becomes the processed signal minus the latency-aligned dry signal. */
-    void setDeltaEnabled (bool shouldBeEnabled) noexcept { deltaEnabled.store (shouldBeEnabled); }
-    bool isDeltaEnabled() const noexcept { return deltaEnabled.load(); }
+    void setDeltaEnabled (bool shouldBeEnabled) noexcept { audioPath.setDeltaEnabled (shouldBeEnabled); }
+    bool isDeltaEnabled() const noexcept { return audioPath.isDeltaEnabled(); }
 
     /** Match: the processed signal is levelled to the input's loudness. Ends a matched bypass. */
     void setMatchEnabled (bool shouldBeEnabled) noexcept;
-    bool isMatchEnabled() const noexcept { return matchEnabled.load(); }
+    bool isMatchEnabled() const noexcept { return audioPath.isMatchEnabled(); }
 
     /** Bypass at matched loudness in one action: turns Match and "bypass" on, or restores the Match
         switch and turns "bypass" off again. Returns whether the matched bypass is now active. */
@@ -109,26 +113,27 @@ public:
     bool isMatchedBypassActive() const noexcept { return matchedBypassActive; }
 
     /** The Match correction applied at the end of the last block, in dB. Any thread. */
-    float getMatchGainDb() const noexcept { return levelMatcher.getMatchGainDb(); }
+    float getMatchGainDb() const noexcept { return audioPath.getMatchGainDb(); }
 
     /** Peak and power of the final output, drained by the editor's meter. */
-    LevelMeterSource& getOutputMeter() noexcept { return outputMeter; }
+    LevelMeterSource& getOutputMeter() noexcept { return audioPath.getOutputMeter(); }
 
 protected:
-    /** Declares the product's current latency in samples (clamped to 0..65536); see the .cpp for
-        the rules. Call it only from prepareEffect and at the start of processEffect: it retunes the
-        dry delay, which belongs to the audio thread. Real-time safe. */
+    /** Declares the product's current latency in samples (clamped to 0..65536): AudioPath retunes
+        its dry delay, and the host hears the value once the parameters confirm it. Call it only
+        from prepareEffect and at the start of processEffect: the dry delay belongs to the audio
+        thread. Real-time safe. */
     void setEffectLatency (int samples);
 
     /** True during the first processed block after a restart that happened while the signal was
         continuous (a served reset or a resume after a gap). */
-    bool isContinuousRestart() const noexcept { return continuousRestart; }
+    bool isContinuousRestart() const noexcept { return audioPath.isContinuousRestart(); }
 
     /** True while the product should jump its smoothers instead of gliding (first block after
         prepare, reset, gap or full bypass). Audio thread only. */
-    bool isSnapRequested() const noexcept { return snap; }
+    bool isSnapRequested() const noexcept { return audioPath.isSnapRequested(); }
 
-    double getPreparedSampleRate() const noexcept { return sampleRate; }
+    double getPreparedSampleRate() const noexcept { return audioPath.getSampleRate(); }
 
 public:
     //==============================================================================================
@@ -166,23 +171,10 @@ private:
     appendFrameworkParameters (juce::AudioProcessorValueTreeState::ParameterLayout layout);
     static BusesProperties makeBuses (Options);
 
-    // The audio path, in the order runBlock calls it. Audio thread.
+    // Audio thread: bus plumbing around the audio path.
     void runBlock (juce::AudioBuffer<float>& buffer, bool hostBypass);
-    void restartAudioPath();
-    void handleProcessingGap (juce::uint32 now, juce::int64 position, bool bypassOn);
     static juce::int64 readPlayingSamplePosition (juce::AudioPlayHead*);
-    const juce::AudioBuffer<float>* copySidechain (juce::AudioBuffer<float>& buffer, int numSamples);
-    void ensureBlockCapacity (int mainChannels, int numSamples);
-    static void sanitise (juce::AudioBuffer<float>&, int numSamples) noexcept;
-    void runEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain, int numChannels,
-                    int numSamples);
-    void followLatencyChange (bool resuming);
-    void blendDryReference (int numChannels, int numSamples);
-    void crossfadeDryAndProcessed (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
-    void runBypassed (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
-    void applyDelta (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
-    void applyDeclick (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
-    bool isDryAudible (int newLatency) const noexcept;
+    juce::AudioBuffer<float>* copySidechain (juce::AudioBuffer<float>& buffer, int numSamples);
 
     void reportLatencyIfConfirmed();
 
@@ -194,6 +186,19 @@ private:
 
     // Reports latency that the audio thread declared, on the message thread.
     void timerCallback() override;
+
+    // The product's hooks as the audio path sees them.
+    struct EffectHooks : AudioPath::Effect
+    {
+        explicit EffectHooks (VexelProcessor& p) : processor (p) {}
+        void prepareEffect (double rate, int maximumBlockSize) override;
+        void processEffect (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) override;
+        void resetEffect() override;
+        bool renderDryReference (juce::AudioBuffer<float>& destination, int numChannels, int numSamples) override;
+        void processEffectBypassed (juce::AudioBuffer<float>& main) override;
+        int getEffectLatencySamples() const override;
+        VexelProcessor& processor;
+    };
 
     const Options options;
     const juce::String productCodeWord;
@@ -209,8 +214,8 @@ private:
     juce::AudioParameterBool* bypassParameter = nullptr;
     PresetManager presetManager;
     ABCompare abCompare;
+    StateCodec stateCodec;
 
-    std::atomic<bool> resetRequested { false };
     std::atomic<bool> prepared { false };
     std::atomic<bool> inPrepare { false };
 
@@ -219,46 +224,11 @@ private:
     std::atomic<int> reportedLatency { 0 };
     std::atomic<int> latencyToReport { -1 };
 
-    //==============================================================================================
-    // Audio-path state. Sized in prepareToPlay, then owned by the audio thread except where noted.
-    LevelMeterSource outputMeter;
-    LevelMatcher levelMatcher;
-    DryDelayLine dryDelay;
-    juce::AudioBuffer<float> dryBuffer, dryReference, sidechainBuffer;
-
-    double sampleRate = 44100.0;
-    int latencySamples = 0;
-    int fadeLength = 441; // 10 ms: dry-delay glides and the short wet fade
-
-    bool snap = true;
-    bool firstBlock = true;
-    bool continuousRestart = false;
-
-    juce::SmoothedValue<float> bypassRamp; // 1 = effect, 0 = dry
-    juce::SmoothedValue<float> deltaRamp;  // amount of dry subtracted
-    std::atomic<bool> deltaEnabled { false };
-    std::atomic<bool> matchEnabled { false };
-    bool matchedBypassActive = false; // message thread
-    bool savedMatchEnabled = false;   // message thread
-
-    // After a resume the product's delay lines are empty: the output stays dry until they filled.
-    int dryHoldRemaining = 0;
-    bool latencyWatch = false;
-    int samplesSinceResume = 0;
-    int wetFadeRemaining = 0;
-    int wetFadeLength = 0;
-    float wetFadeStartGain = 0.0f;
-    int holdAfterFade = 0;
-    int samplesSinceReset = 0;
-    int holdStart = 0;
-
-    int declickLength = 308;
-    int declickPosition = 308;
-    bool declickPending = false;
-    float lastOutput[2] {};
-    float declickOffset[2] {};
-    juce::uint32 lastBlockTime = 0; // 0: no block yet
-    juce::int64 expectedNextSample = -1;
+    EffectHooks effectHooks { *this };
+    AudioPath audioPath { effectHooks };
+    juce::AudioBuffer<float> sidechainBuffer; // audio thread after prepare
+    bool matchedBypassActive = false;         // message thread
+    bool savedMatchEnabled = false;           // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexelProcessor)
 };

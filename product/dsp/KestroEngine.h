@@ -31,21 +31,22 @@ public:
     /** Parameter values and host information, read once per block. */
     struct BlockSettings
     {
-        Mode mode = Mode::chorus;
-        float rateHz = 0.6f;
-        bool sync = false;
-        int noteIndex = 17;
-        float depthPercent = 50.0f;
-        float feedbackPercent = 0.0f;
-        float delayMs = 12.0f;
-        float centreHz = 800.0f;
-        int stagesIndex = 1;
-        int voices = 2;
-        float spreadPercent = 50.0f;
-        float mixPercent = 50.0f;
-        float outputDb = 0.0f;
-        float driftPercent = 0.0f;
-        bool monoCheck = false;
+        // Defaults are the parameters'.
+        Mode mode = static_cast<Mode> (facts::mode.defaultIndex);
+        float rateHz = facts::rate.defaultValue;
+        bool sync = facts::sync.defaultValue;
+        int noteIndex = facts::note.defaultIndex;
+        float depthPercent = facts::depth.defaultValue;
+        float feedbackPercent = facts::feedback.defaultValue;
+        float delayMs = facts::delay.defaultValue;
+        float centreHz = facts::centre.defaultValue;
+        int stagesIndex = facts::stages.defaultIndex;
+        int voices = facts::voices.defaultValue;
+        float spreadPercent = facts::spread.defaultValue;
+        float mixPercent = facts::mix.defaultValue;
+        float outputDb = facts::output.defaultValue;
+        float driftPercent = facts::drift.defaultValue;
+        bool monoCheck = facts::monocheck.defaultValue;
 
         HostTiming timing;
         bool snap = false;              // jump smoothers and fades instead of gliding

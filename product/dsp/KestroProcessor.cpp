@@ -18,6 +18,27 @@ Param* lookUp (juce::AudioProcessorValueTreeState& tree, const char* id)
     return p;
 }
 
+// The parameter's type follows from its facts.
+juce::AudioParameterFloat* lookUp (juce::AudioProcessorValueTreeState& tree, const FloatFact& f)
+{
+    return lookUp<juce::AudioParameterFloat> (tree, f.id);
+}
+
+juce::AudioParameterChoice* lookUp (juce::AudioProcessorValueTreeState& tree, const ChoiceFact& f)
+{
+    return lookUp<juce::AudioParameterChoice> (tree, f.id);
+}
+
+juce::AudioParameterInt* lookUp (juce::AudioProcessorValueTreeState& tree, const IntFact& f)
+{
+    return lookUp<juce::AudioParameterInt> (tree, f.id);
+}
+
+juce::AudioParameterBool* lookUp (juce::AudioProcessorValueTreeState& tree, const ToggleFact& f)
+{
+    return lookUp<juce::AudioParameterBool> (tree, f.id);
+}
+
 vexel::VexelProcessor::Options productOptions()
 {
     vexel::VexelProcessor::Options o;
@@ -31,21 +52,21 @@ KestroProcessor::KestroProcessor()
     : vexel::VexelProcessor (createParameterLayout(), "Kestro", createFactoryPresets(), productOptions())
 {
     auto& tree = getParameterTree();
-    mode = lookUp<juce::AudioParameterChoice> (tree, "mode");
-    rate = lookUp<juce::AudioParameterFloat> (tree, "rate");
-    sync = lookUp<juce::AudioParameterBool> (tree, "sync");
-    note = lookUp<juce::AudioParameterChoice> (tree, "note");
-    depth = lookUp<juce::AudioParameterFloat> (tree, "depth");
-    feedback = lookUp<juce::AudioParameterFloat> (tree, "feedback");
-    delay = lookUp<juce::AudioParameterFloat> (tree, "delay");
-    centre = lookUp<juce::AudioParameterFloat> (tree, "centre");
-    stages = lookUp<juce::AudioParameterChoice> (tree, "stages");
-    voices = lookUp<juce::AudioParameterInt> (tree, "voices");
-    spread = lookUp<juce::AudioParameterFloat> (tree, "spread");
-    mix = lookUp<juce::AudioParameterFloat> (tree, "mix");
-    output = lookUp<juce::AudioParameterFloat> (tree, "output");
-    drift = lookUp<juce::AudioParameterFloat> (tree, "drift");
-    monocheck = lookUp<juce::AudioParameterBool> (tree, "monocheck");
+    mode = lookUp (tree, facts::mode);
+    rate = lookUp (tree, facts::rate);
+    sync = lookUp (tree, facts::sync);
+    note = lookUp (tree, facts::note);
+    depth = lookUp (tree, facts::depth);
+    feedback = lookUp (tree, facts::feedback);
+    delay = lookUp (tree, facts::delay);
+    centre = lookUp (tree, facts::centre);
+    stages = lookUp (tree, facts::stages);
+    voices = lookUp (tree, facts::voices);
+    spread = lookUp (tree, facts::spread);
+    mix = lookUp (tree, facts::mix);
+    output = lookUp (tree, facts::output);
+    drift = lookUp (tree, facts::drift);
+    monocheck = lookUp (tree, facts::monocheck);
 }
 
 KestroProcessor::~KestroProcessor() = default;

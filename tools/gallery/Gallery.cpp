@@ -12,6 +12,7 @@
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/Help.h"
 #include "tools/gallery/HeaderGallery.h"
+#include "tools/gallery/ShellGallery.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -363,6 +364,7 @@ int main (int argc, char** argv)
     }
 
     renderHeaderSheets (lnf, write);
+    renderShellSheets (write);
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return failures == 0 ? 0 : 1;

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "framework/controls/Drawing.h"
+#include "framework/controls/JuceCompat.h"
+#include "framework/controls/LookAndFeel.h"
+#include "framework/controls/Palette.h"
+#include "framework/controls/ToggleChip.h"
+#include "framework/editor/FooterBar.h"
+#include "framework/editor/HeaderBar.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace vexel
+{
+
+class VexelProcessor;
+
+/** The framework's plug-in editor window, from which every product editor derives.
+
+    Everything is drawn on a canvas (content) of the product's fixed design size, scaled uniformly
+    and centred in whatever size the host gives the window; margins show the editor's own
+    background. The canvas carries the header at its top, the footer with the help line and the
+    Bypass, Delta and Match chips at its bottom, and the product's components in between, placed by
+    layoutContent in canvas coordinates.
+
+    Size: 60 to 300 percent of the design size, kept in the processor's state as "uiScale" so that
+    each instance reopens at its own size. A host may give any proportion; once a resize has
+    settled (180 ms, no mouse button held) the editor corrects itself to the design proportion,
+    following the dimension the user changed more, and gives up when the host refuses the
+    correction. While the user drags, cached images keep the render scale they had when the drag
+    began (LiveResizeScale, read by renderScaleFor) and render once more when it settles.
+
+    Opening the window puts the keyboard focus into no control. Message thread only.
+
+    The product calls finishSetup as the last step of its own constructor. */
+class VexelEditor : public juce::AudioProcessorEditor, public LiveResizeScale
+{
+public:
+    VexelEditor (VexelProcessor& processor, const juce::String& productName, Accent accent, int baseWidth,
+                 int baseHeight);
+    ~VexelEditor() override;
+
+    /** The product places its components inside area, in canvas coordinates. */
+    virtual void layoutContent (juce::Rectangle<int> area) = 0;
+
+    /** The canvas: its own size never changes; the editor scales it with a transform. */
+    class Content : public juce::Component
+    {
+    public:
+        Content();
+
+        std::function<void (juce::Rectangle<int>)> onLayout;
+        /** The instrument skin's plate, empty for the other skins. */
+        juce::Rectangle<int> plate;
+        /** 128 x 128 speckle, identical in every editor, tiled over the studio background. */
+        juce::Image noiseTile;
+
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+    };
+
+    /** The host may give any proportion within the size limits; only the editor's own resize corner
+        keeps the design proportion while it is dragged. */
+    class Constrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        std::function<bool()> keepAspect;
+
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                          const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                          bool isStretchingBottom, bool isStretchingRight) override;
+    };
+
+    /** Scale limits of the editor, as fractions of the design size. */
+    static constexpr float minimumScale = 0.6f;
+    static constexpr float maximumScale = 3.0f;
+    /** A stored scale as the editor opens with it: clamped to the limits; 1.0 when not a positive,
+        finite number. */
+    static float usableScale (float storedScale) noexcept;
+
+    /** The "Interface size" choice: the window at that fraction of the design size (clamped). */
+    void setSizeForScale (float scale);
+
+    /** The scale and offset that map the canvas into the window. */
+    float getContentScale() const noexcept;
+
+    int getBaseWidth() const noexcept { return baseWidth; }
+    int getBaseHeight() const noexcept { return baseHeight; }
+
+    /** The Match chip's state and label from the processor (also run at 4 Hz). */
+    void updateMatchChip();
+
+    /** Editors alive in this process. */
+    static int getOpenEditorCount() noexcept;
+
+    /** Read-only views for inspection. */
+    Content& getContent() noexcept { return content; }
+    HeaderBar& getHeader() noexcept { return header; }
+    FooterBar& getFooter() noexcept { return footer; }
+    ToggleChip& getBypassChip() noexcept { return bypassChip; }
+    ToggleChip& getDeltaChip() noexcept { return deltaChip; }
+    ToggleChip& getMatchChip() noexcept { return matchChip; }
+    const std::shared_ptr<LookAndFeel>& getSharedLook() const noexcept { return lookAndFeel; }
+    bool isSettling() const noexcept { return settleTimer.isTimerRunning(); }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void parentSizeChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+protected:
+    /** Fixes the size model and gives the window its first size. */
+    void finishSetup();
+
+    VexelProcessor& processor;
+    const int baseWidth, baseHeight;
+    const Accent accent;
+
+private:
+    std::shared_ptr<LookAndFeel> lookAndFeel;
+
+protected:
+    Content content;
+    HeaderBar header;
+    FooterBar footer;
+
+private:
+    Constrainer constrainer;
+    ToggleChip bypassChip, deltaChip, matchChip;
+    juce::TimedCallback chipSyncTimer;
+
+    // Size and live resize.
+    juce::Point<int> settledSize, correctedSize, handledParentSize;
+    bool boundsSyncPending = false;
+    int savedRenderer = -1;
+    juce::TimedCallback settleTimer, hostSyncTimer;
+
+    void layout (juce::Rectangle<int> area);
+    void chooseSkin (Skin userSkin);
+    void skinChosen (Skin skin);
+    void settle();
+    void syncWithHost();
+    void beginLiveResize();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexelEditor)
+};
+
+} // namespace vexel

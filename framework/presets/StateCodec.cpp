@@ -1,0 +1,107 @@
+#include "framework/presets/StateCodec.h"
+
+#include "framework/presets/ParameterSnapshot.h"
+#include "framework/presets/SafeXml.h"
+#include "framework/presets/StateIdentifiers.h"
+
+#include <cmath>
+
+namespace vexel
+{
+
+namespace
+{
+bool hasParamChild (const juce::ValueTree& state, const juce::String& id)
+{
+    for (const auto& child : state)
+        if (child.hasType (ids::param) && child[ids::id].toString() == id)
+            return true;
+
+    return false;
+}
+
+bool isFiniteNumber (const juce::var& value)
+{
+    return std::isfinite ((double) value);
+}
+} // namespace
+
+StateCodec::StateCodec (juce::AudioProcessorValueTreeState& tree, juce::CriticalSection& lock, ABCompare& ab,
+                        UndoGrouping& grouping)
+    : parameters (tree), stateLock (lock), abCompare (ab), undoGrouping (grouping)
+{
+}
+
+void StateCodec::save (juce::MemoryBlock& destination) const
+{
+    juce::ValueTree copy;
+    {
+        const juce::ScopedLock sl (stateLock);
+        copy = parameters.copyState();
+    }
+
+    autorelease::storeInto (parameters, copy);
+
+    copy.appendChild (abCompare.toStateTree(), nullptr);
+    copy.setProperty (ids::stateVersion, currentVersion, nullptr);
+    copy.setProperty (ids::savedBy, JucePlugin_VersionString, nullptr);
+
+    if (auto xml = copy.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+bool StateCodec::load (const void* data, int sizeInBytes, const Upgrade& upgrade)
+{
+    const auto xml = safexml::parseBinaryBlock (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+        return false;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+    if (! state.isValid())
+        return false;
+
+    // Clamped so that a damaged or hostile number cannot make the loop run for ages.
+    const auto savedVersion = juce::jlimit (0, currentVersion, (int) state[ids::stateVersion]);
+    for (auto version = savedVersion; version < currentVersion; ++version)
+        if (upgrade)
+            upgrade (state, version);
+
+    for (auto* p : parameters.processor.getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            ranged != nullptr && ! hasParamChild (state, ranged->paramID))
+        {
+            juce::ValueTree child (ids::param);
+            child.setProperty (ids::id, ranged->paramID, nullptr);
+            child.setProperty (ids::value, (double) ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            state.appendChild (child, nullptr);
+        }
+    }
+
+    // "nan" and "inf" parse as numbers and the ranges let NaN through: such a value counts as
+    // missing, so the parameter takes its default.
+    for (auto child : state)
+        if (child.hasType (ids::param) && child.hasProperty (ids::value) && ! isFiniteNumber (child[ids::value]))
+            child.removeProperty (ids::value, nullptr);
+
+    autorelease::applyToStoredValues (parameters, state);
+
+    state.removeProperty (ids::stateVersion, nullptr);
+    state.removeProperty (ids::savedBy, nullptr);
+
+    const auto abTree = state.getChildWithName (ids::abCompare);
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (state.getChild (i).hasType (ids::abCompare))
+            state.removeChild (i, nullptr);
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        parameters.replaceState (state);
+    }
+
+    undoGrouping.clearHistory();
+    abCompare.restoreFromState (abTree);
+    return true;
+}
+
+} // namespace vexel

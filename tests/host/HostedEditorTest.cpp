@@ -1,0 +1,273 @@
+// The built bundle's editor as a DAW shows it: embedded in a real X window through JUCE's VST3
+// hosting, resized by the host, closed and opened again, two instances at once. Written against
+// whatever editor the bundle returns: the plug-in's own X window always has the size the host
+// sees, and an editor that saves its scale ends every resize at its design proportion and at
+// that scale.
+
+#include "tests/host/HostFixture.h"
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+
+#include <memory>
+#include <vector>
+
+using vornic::test::loadBuiltPlugin;
+using vornic::test::pumpMessages;
+
+namespace
+{
+// Hosts ignore X errors that are not fatal, such as the BadAtom JUCE 7.0.5 provokes on a bare Xvfb
+// without a window manager; Xlib's default handler would end the process. Installed before main.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+[[maybe_unused]] const auto previousXErrorHandler = XSetErrorHandler (ignoreXError);
+} // namespace
+
+namespace
+{
+/** The host's plug-in window: a top-level window holding the hosted editor. */
+struct HostWindow : juce::Component
+{
+    explicit HostWindow (juce::AudioPluginInstance& plugin) : editor (plugin.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+        addAndMakeVisible (*editor);
+        setSize (juce::jmax (editor->getWidth(), 10), juce::jmax (editor->getHeight(), 10));
+        addToDesktop (juce::ComponentPeer::windowIsResizable);
+        setVisible (true);
+    }
+
+    ~HostWindow() override
+    {
+        if (editor != nullptr)
+        {
+            removeChildComponent (editor.get());
+            editor.reset();
+        }
+        removeFromDesktop();
+    }
+
+    // A host's window follows the editor's requests.
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child == editor.get())
+            setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    /** Native windows below this window's X window: the plug-in's view puts its own there. */
+    int countNativeChildren() const
+    {
+        auto* peer = getPeer();
+        if (peer == nullptr)
+            return 0;
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return 0;
+        const auto count = countBelow (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+        XCloseDisplay (display);
+        return count;
+    }
+
+    /** The sizes of the native windows below this one, depth first. */
+    std::vector<juce::Point<int>> nativeWindowSizes() const
+    {
+        std::vector<juce::Point<int>> sizes;
+        auto* peer = getPeer();
+        auto* display = peer != nullptr ? XOpenDisplay (nullptr) : nullptr;
+        if (display == nullptr)
+            return sizes;
+        collectSizes (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), sizes);
+        XCloseDisplay (display);
+        return sizes;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+private:
+    static void collectSizes (Display* display, ::Window window, std::vector<juce::Point<int>>& sizes)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree (display, window, &root, &parent, &children, &n) == 0)
+            return;
+        for (unsigned int i = 0; i < n; ++i)
+        {
+            int x = 0, y = 0;
+            unsigned int w = 0, h = 0, border = 0, depth = 0;
+            XGetGeometry (display, children[i], &root, &x, &y, &w, &h, &border, &depth);
+            sizes.push_back ({ (int) w, (int) h });
+            collectSizes (display, children[i], sizes);
+        }
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    static int countBelow (Display* display, ::Window window)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree (display, window, &root, &parent, &children, &n) == 0)
+            return 0;
+        int total = (int) n;
+        for (unsigned int i = 0; i < n; ++i)
+            total += countBelow (display, children[i]);
+        if (children != nullptr)
+            XFree (children);
+        return total;
+    }
+};
+
+juce::Point<int> sizeOf (const juce::Component& c)
+{
+    return { c.getWidth(), c.getHeight() };
+}
+
+/** Pumps messages until the editor's size has stayed the same for a while (its resize machinery
+    settles within a few hundred milliseconds). */
+juce::Point<int> settledSize (juce::Component& c)
+{
+    auto last = sizeOf (c);
+    for (int stable = 0, round = 0; stable < 8 && round < 200; ++round)
+    {
+        pumpMessages (60);
+        const auto now = sizeOf (c);
+        stable = now == last ? stable + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+/** The host's embedding window and the plug-in's window inside it (JUCE adds a 1 x 1 helper)
+    all have the size the host sees. */
+void expectNativeWindowsShow (const HostWindow& window, juce::Point<int> size)
+{
+    int shown = 0;
+    for (auto native : window.nativeWindowSizes())
+    {
+        if (native == juce::Point<int> (1, 1))
+            continue;
+        EXPECT_EQ (native, size) << "a native window shows " << native.x << " x " << native.y;
+        ++shown;
+    }
+    EXPECT_GE (shown, 2) << "the embedding window and the plug-in's own";
+}
+
+/** The scale the plug-in saved in its state, 0 when it saved none. */
+double savedScale (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    juce::MemoryBlock component;
+    if (auto xml = juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    if (auto state = juce::AudioPluginInstance::getXmlFromBinary (component.getData(), (int) component.getSize()))
+        return state->getDoubleAttribute ("uiScale", 0.0);
+    return 0.0;
+}
+} // namespace
+
+TEST (HostedEditor, opensInARealWindowAndTheHostSeesTheSizeItAsksFor)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    HostWindow window (*plugin);
+    ASSERT_NE (window.editor, nullptr);
+    const auto first = settledSize (*window.editor);
+    EXPECT_GT (first.x, 100);
+    EXPECT_GT (first.y, 100);
+    EXPECT_GE (window.countNativeChildren(), 1) << "the plug-in's view lives in an X window of its own";
+    EXPECT_EQ (sizeOf (window), first) << "the host window took the editor's size";
+    expectNativeWindowsShow (window, first);
+
+    for (auto request : { juce::Point<int> (1000, 620), { 600, 700 }, { 1640, 1240 }, { 300, 200 }, { 900, 680 } })
+    {
+        window.editor->setSize (request.x, request.y);
+        const auto now = settledSize (*window.editor);
+        EXPECT_EQ (sizeOf (window), now) << "the host follows the editor's request";
+        expectNativeWindowsShow (window, now);
+
+        const auto scale = savedScale (*plugin);
+        if (scale > 0.0)
+        {
+            // The framework editor: it asks for its design proportion at the scale it saved.
+            EXPECT_NEAR ((double) now.x / now.y, 820.0 / 620.0, 0.01) << request.x << "x" << request.y;
+            EXPECT_GE (now.x, 492);
+            EXPECT_LE (now.x, 2460);
+            EXPECT_NEAR (now.x, 820.0 * scale, 1.0);
+        }
+    }
+}
+
+TEST (HostedEditor, closesAndOpensTwentyTimesAndReopensAtItsSize)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    juce::Point<int> previous;
+    for (int round = 0; round < 20; ++round)
+    {
+        HostWindow window (*plugin);
+        ASSERT_NE (window.editor, nullptr) << round;
+        const auto size = settledSize (*window.editor);
+        if (round > 0)
+        {
+            EXPECT_EQ (size, previous) << "round " << round;
+        }
+        previous = size;
+
+        // Audio runs meanwhile, as in a playing session.
+        plugin->prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, 0.5f * (float) std::sin (0.01 * (i + 256 * block)));
+            plugin->processBlock (buffer, midi);
+        }
+        plugin->releaseResources();
+        pumpMessages (20);
+    }
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+}
+
+TEST (HostedEditor, twoInstancesShowTheirEditorsAtOnce)
+{
+    auto first = loadBuiltPlugin();
+    auto second = loadBuiltPlugin();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    auto a = std::make_unique<HostWindow> (*first);
+    auto b = std::make_unique<HostWindow> (*second);
+    ASSERT_NE (a->editor, nullptr);
+    ASSERT_NE (b->editor, nullptr);
+    settledSize (*a->editor);
+    settledSize (*b->editor);
+    EXPECT_GE (a->countNativeChildren(), 1);
+    EXPECT_GE (b->countNativeChildren(), 1);
+
+    // Closing one leaves the other working: it still resizes and repaints.
+    a.reset();
+    pumpMessages (100);
+    const auto before = sizeOf (*b->editor);
+    b->editor->setSize (before.x + 100, before.y + 80);
+    settledSize (*b->editor);
+    b->repaint();
+    pumpMessages (100);
+    EXPECT_GE (b->countNativeChildren(), 1);
+
+    b.reset();
+    a = std::make_unique<HostWindow> (*first);
+    ASSERT_NE (a->editor, nullptr);
+    settledSize (*a->editor);
+}
