@@ -80,7 +80,7 @@ public:
     double getWindowSeconds() const noexcept { return windowSeconds; }
     /** Records received so far, and the record position being displayed. */
     double getReceived() const noexcept { return received; }
-    double getPosition() const noexcept { return position; }
+    double getDisplayPosition() const noexcept { return position; }
     double getSpeed() const noexcept { return speed; }
     bool isHot() const noexcept { return hot; }
     bool isDragging() const noexcept { return dragging; }

@@ -145,6 +145,7 @@ TEST (KestroPlates, SyncTurnsRateIntoNoteValuesSteppedByTheWheel)
     ASSERT_NE (freeKnob, nullptr);
     EXPECT_TRUE (freeKnob->valueText().endsWith ("Hz")) << freeKnob->valueText();
 
+    rig.set (rig.processor.note, 8.0f); // 1/8
     rig.set (rig.processor.sync, 1.0f);
     rig.plates.timerCallback();
     ASSERT_TRUE (rig.plates.isRateSynced());

@@ -56,12 +56,12 @@ TEST (KestroScreen, RunsAtMostFourTenthsBehindNeverBackwardsAndStopsWithTheAudio
         rig.harness.block = block;
         rig.harness.prepare();
 
-        auto last = rig.screen->getPosition();
+        auto last = rig.screen->getDisplayPosition();
         auto worstLag = 0.0;
         rig.driver.run (600, rig.signal, 60.0,
                         [&]
                         {
-                            const auto position = rig.screen->getPosition();
+                            const auto position = rig.screen->getDisplayPosition();
                             EXPECT_GE (position, last) << "block " << block;
                             last = position;
                             worstLag = std::max (worstLag, rig.screen->getReceived() - position);
@@ -70,15 +70,16 @@ TEST (KestroScreen, RunsAtMostFourTenthsBehindNeverBackwardsAndStopsWithTheAudio
         EXPECT_NEAR (rig.screen->getReceived(), 10.0 * 240.0, 240.0 * 0.1) << "all records arrive";
         // The servo brings the trace closer than the limit once it has measured the bursts.
         const auto blockRecords = block / 200.0;
-        EXPECT_LT (rig.screen->getReceived() - rig.screen->getPosition(), blockRecords + 40.0) << "block " << block;
+        EXPECT_LT (rig.screen->getReceived() - rig.screen->getDisplayPosition(), blockRecords + 40.0)
+            << "block " << block;
 
         // The host stops: the trace catches up with the last record and then stands still.
         rig.idle (60);
-        const auto stopped = rig.screen->getPosition();
+        const auto stopped = rig.screen->getDisplayPosition();
         EXPECT_DOUBLE_EQ (stopped, rig.screen->getReceived());
         const auto traces = rig.screen->buildTraces().get (0, 0).getBounds();
         rig.idle (30);
-        EXPECT_DOUBLE_EQ (rig.screen->getPosition(), stopped);
+        EXPECT_DOUBLE_EQ (rig.screen->getDisplayPosition(), stopped);
         EXPECT_EQ (rig.screen->buildTraces().get (0, 0).getBounds(), traces) << "nothing scrolls";
     }
 }
@@ -87,12 +88,12 @@ TEST (KestroScreen, FramesDroppedByASlowHostDoNotRewindTheTrace)
 {
     ScreenRig rig;
     rig.play (1.0);
-    const auto before = rig.screen->getPosition();
+    const auto before = rig.screen->getDisplayPosition();
     // A stall of the message thread: a second of audio arrives before the next frame.
     rig.harness.run (48000, rig.signal);
     rig.driver.run (1, {});
-    EXPECT_GE (rig.screen->getPosition(), before);
-    EXPECT_LE (rig.screen->getReceived() - rig.screen->getPosition(), KestroScreen::maximumLag);
+    EXPECT_GE (rig.screen->getDisplayPosition(), before);
+    EXPECT_LE (rig.screen->getReceived() - rig.screen->getDisplayPosition(), KestroScreen::maximumLag);
 }
 
 TEST (KestroScreen, RecordsOfTheOldModeAreNotDrawnAfterASwitch)

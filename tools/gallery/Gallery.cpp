@@ -11,6 +11,7 @@
 #include "framework/controls/TextHelpers.h"
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/Help.h"
+#include "tools/gallery/EditorGallery.h"
 #include "tools/gallery/HeaderGallery.h"
 #include "tools/gallery/ShellGallery.h"
 
@@ -365,6 +366,7 @@ int main (int argc, char** argv)
 
     renderHeaderSheets (lnf, write);
     renderShellSheets (write);
+    renderEditorSheets (write);
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return failures == 0 ? 0 : 1;
