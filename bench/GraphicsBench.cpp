@@ -1,8 +1,10 @@
-// Rendering costs of the onyx look: a full control plate at several render scales, and a cached
-// drop shadow found versus rendered.
+// Rendering costs of the onyx look: a full control plate at several render scales, a cached drop
+// shadow found versus rendered, and the soft-shadow blur next to JUCE's DropShadow, the peer it
+// stands in for, on a chip and on a plate.
 
 #include "framework/controls/OnyxPlate.h"
 #include "framework/controls/ShadowCache.h"
+#include "framework/controls/onyx/ShadowMask.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,6 +64,51 @@ void shadowMiss (benchmark::State& state)
     }
 }
 BENCHMARK (shadowMiss)->Unit (benchmark::kMicrosecond);
+
+// The same shadow rendered without the cache: by the soft-shadow blur and by juce::DropShadow.
+// Arg 0 is a chip (96 x 22, radius 8), arg 1 a plate (682 x 150, radius 30).
+juce::Path shadowShape (int which)
+{
+    juce::Path p;
+    if (which == 0)
+        p.addRoundedRectangle (20.0f, 20.0f, 96.0f, 22.0f, 5.0f);
+    else
+        p.addRoundedRectangle (40.0f, 40.0f, 682.0f, 150.0f, 18.0f);
+    return p;
+}
+
+juce::Image shadowTarget (int which)
+{
+    return which == 0 ? juce::Image (juce::Image::ARGB, 140, 70, true)
+                      : juce::Image (juce::Image::ARGB, 770, 260, true);
+}
+
+void softShadowRender (benchmark::State& state)
+{
+    const auto which = (int) state.range (0);
+    const auto path = shadowShape (which);
+    auto target = shadowTarget (which);
+    const auto radius = which == 0 ? 8 : 30;
+    for (auto _ : state)
+        vexel::onyx::fillWithSoftShadows (
+            target, {}, { { path, juce::Colours::black.withAlpha (0.6f), radius, { 0.0f, 3.0f } } }, {});
+}
+BENCHMARK (softShadowRender)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+void juceDropShadowRender (benchmark::State& state)
+{
+    const auto which = (int) state.range (0);
+    const auto path = shadowShape (which);
+    auto target = shadowTarget (which);
+    const auto radius = which == 0 ? 8 : 30;
+    for (auto _ : state)
+    {
+        target.clear (target.getBounds());
+        juce::Graphics g (target);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.6f), radius, { 0, 3 }).drawForPath (g, path);
+    }
+}
+BENCHMARK (juceDropShadowRender)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 int main (int argc, char** argv)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "framework/controls/OnyxSurfaces.h"
+#include "framework/controls/onyx/OnyxStone.h"
 
-/** Raised onyx control plates with a procedural stone face, and their per-plate image cache. */
+/** Raised onyx control plates with a procedural stone face, and their per-plate image cache.
+    The stone, its lights and the plate's shadows are built from the parts in controls/onyx. */
 namespace vexel::onyx
 {
 
@@ -28,9 +30,5 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, juce::Component& owner, ju
     The sheen centre is in pixels of the plate; cut is the corner cut in design units. */
 juce::Image renderPlate (int width, int height, float scale, Finish finish, int variant, juce::Point<float> sheenCentre,
                          float cut);
-
-/** The onyx texture for a face of the given size (design units) at scale device pixels per unit:
-    deterministic for a given size, scale, finish and seed. */
-juce::Image renderStone (float faceWidth, float faceHeight, float scale, Finish finish, juce::uint32 seed);
 
 } // namespace vexel::onyx

@@ -1,5 +1,7 @@
 #include "framework/controls/ShadowCache.h"
 
+#include "framework/controls/onyx/ShadowMask.h"
+
 #include <cmath>
 
 namespace vexel
@@ -52,15 +54,11 @@ void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour c
     {
         const auto w = (int) std::ceil ((float) std::abs (offset.x) + bounds.getWidth() + (float) (2 * pad) + 2.0f);
         const auto h = (int) std::ceil ((float) std::abs (offset.y) + bounds.getHeight() + (float) (2 * pad) + 2.0f);
-        juce::Image rendered (juce::Image::ARGB, w, h, true);
-        {
-            juce::Graphics ig (rendered);
-            auto moved = path;
-            moved.applyTransform (
-                juce::AffineTransform::translation ((float) (pad + leftRoom) + fractionX - bounds.getX(),
-                                                    (float) (pad + topRoom) + fractionY - bounds.getY()));
-            juce::DropShadow (colour, radius, offset).drawForPath (ig, moved);
-        }
+        juce::Image rendered (juce::Image::ARGB, w, h, false);
+        auto moved = path;
+        moved.applyTransform (juce::AffineTransform::translation ((float) (pad + leftRoom) + fractionX - bounds.getX(),
+                                                                  (float) (pad + topRoom) + fractionY - bounds.getY()));
+        onyx::fillWithSoftShadows (rendered, {}, { { moved, colour, radius, offset.toFloat() } }, {});
         image = &cache.store (key, std::move (rendered));
     }
 

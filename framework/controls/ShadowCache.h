@@ -29,9 +29,10 @@ private:
     std::unordered_map<juce::String, juce::Image> images;
 };
 
-/** Draws a juce::DropShadow of a path through the cache. The key holds the path's size and its
-    sub-pixel phase, so static controls reuse their shadow on every repaint and a shadow is reused
-    only at the same phase. */
+/** Draws the soft drop shadow of a path through the cache: the shadow JUCE's DropShadow with this
+    radius and offset would cast, blurred as the plates' shadows are (onyx::fillWithSoftShadows).
+    The key holds the path's size and its sub-pixel phase, so static controls reuse their shadow on
+    every repaint and a shadow is reused only at the same phase. */
 void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius,
                        juce::Point<int> offset, const juce::String& tag);
 

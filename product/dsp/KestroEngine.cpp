@@ -1,6 +1,7 @@
 #include "product/dsp/KestroEngine.h"
 
-#include "product/dsp/FastSine.h"
+#include "product/dsp/DelayModeKernels.h"
+#include "product/dsp/PhaserKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -369,250 +370,6 @@ void KestroEngine::computeControls (int n) noexcept
         }
 }
 
-void KestroEngine::prepareInput (int k, int n, const float* input) noexcept
-{
-    const auto& c = controls;
-    auto* faded = scratch.faded[(size_t) k].data();
-    auto* wander = scratch.wander[(size_t) k].data();
-    auto& generator = drift[(size_t) k];
-
-    for (int j = 0; j < n; ++j)
-        faded[j] = input[j] * c.inputGain[(size_t) j];
-    for (int j = 0; j < n; ++j)
-        wander[j] = c.driftAmount[(size_t) j] > 0.0f ? generator.next (c.driftAmount[(size_t) j]) : 0.0f;
-}
-
-template <Mode M, int voices>
-void KestroEngine::runDelayChannel (int k, int n, const float* input, float* output) noexcept
-{
-    const auto& c = controls;
-    auto& s = scratch;
-    auto& line = mainLine[(size_t) k];
-
-    const auto& faded = s.faded[(size_t) k];
-    const auto& wander = s.wander[(size_t) k];
-    prepareInput (k, n, input);
-    throughZero[(size_t) k].pushIdleBlock (faded.data(), n);
-
-    // The sweep of this channel's first voice, then every voice's delay.
-    const auto* phase = c.phase.data();
-    if (k == 1)
-    {
-        const auto voiceStep = 1.0 / voices;
-        for (int j = 0; j < n; ++j)
-            s.phase[(size_t) j] = c.phase[(size_t) j] + c.spread[(size_t) j] * voiceStep;
-        phase = s.phase.data();
-    }
-    voiceSines.computeBlock<voices> (phase, n, s.sine);
-
-    // Every law is linear in the voice's sine, d = centre + swing x sine (u = (1 + sine) / 2), so
-    // the parts shared by the voices, drift stretch included, are worked out once per sample.
-    const auto ms = samplesPerMs;
-    for (size_t j = 0; j < (size_t) n; ++j)
-    {
-        const auto depth = c.depth[j];
-        const auto delayMs = c.delayMs[j];
-        float centre, swing;
-        if constexpr (M == Mode::chorus)
-        {
-            centre = delayMs + 3.0f * depth;
-            swing = 3.0f * depth;
-        }
-        else if constexpr (M == Mode::flanger)
-        {
-            centre = 0.1f + (delayMs - 0.1f) * (1.0f - 0.5f * depth);
-            swing = -0.5f * depth * (delayMs - 0.1f);
-        }
-        else
-        {
-            centre = 8.0f;
-            swing = 3.0f * depth;
-        }
-        const auto stretch = 1.0f + 0.12f * wander[j];
-        s.centreMs[j] = centre * stretch;
-        s.swingMs[j] = swing * stretch;
-        s.centreSamples[j] = s.centreMs[j] * ms;
-        s.swingSamples[j] = s.swingMs[j] * ms;
-    }
-
-    for (size_t l = 0; l < (size_t) voices; ++l)
-        for (size_t j = 0; j < (size_t) n; ++j)
-            line.locate (s.centreSamples[j] + s.swingSamples[j] * s.sine[l][j], (int) j, s.index[l][j],
-                         s.fraction[l][j]); // the read holds at least one sample back
-
-    for (int p = 0; p < c.publishCount; ++p)
-    {
-        const auto j = (size_t) c.publishAt[(size_t) p];
-        for (size_t l = 0; l < (size_t) voices; ++l)
-            publishedLanes[(size_t) p][(size_t) (k * ScreenFrame::lanesPerChannel) + l] =
-                s.centreMs[j] + s.swingMs[j] * s.sine[l][j];
-    }
-
-    const auto voiceNorm = 1.0f / std::sqrt ((float) voices);
-    if constexpr (M == Mode::flanger)
-    {
-        // Each push carries the previous read's regeneration; every read is at least one sample
-        // back, so it never needs the push it comes with.
-        auto& limiter = mainLimiter[(size_t) k];
-        auto fbSample = feedbackSample[(size_t) k];
-        for (size_t j = 0; j < (size_t) n; ++j)
-        {
-            line.push (faded[j] + c.feedback[j] * fbSample);
-            const auto y = line.readAt (s.index[0][j], s.fraction[0][j]) * voiceNorm;
-            fbSample = limiter.process (y);
-            output[j] = (y * c.wetGain[j] + input[j] * c.dryGain[j]) * c.outputGain[j];
-        }
-        feedbackSample[(size_t) k] = fbSample;
-    }
-    else
-    {
-        // Chorus and Vibrato do not regenerate: the whole chunk goes in first, then the reads.
-        line.pushBlock (faded.data(), n);
-        const int* index[(size_t) voices];
-        const float* fraction[(size_t) voices];
-        for (size_t l = 0; l < (size_t) voices; ++l)
-        {
-            index[l] = s.index[l].data();
-            fraction[l] = s.fraction[l].data();
-        }
-        line.readVoices (index, fraction, voices, n, s.wet.data());
-
-        for (size_t j = 0; j < (size_t) n; ++j)
-            output[j] = (s.wet[j] * voiceNorm * c.wetGain[j] + input[j] * c.dryGain[j]) * c.outputGain[j];
-    }
-}
-
-template <Mode M>
-void KestroEngine::runChannel (int k, int chunkStart, int n, const float* input, float* output) noexcept
-{
-    static_assert (M == Mode::phaser || M == Mode::throughZero);
-    const auto& c = controls;
-    const auto ms = samplesPerMs;
-    const auto maxSweepHz = (float) (0.45 * sampleRate);
-    const auto laneOffset = (size_t) (k * ScreenFrame::lanesPerChannel);
-
-    auto& line = mainLine[(size_t) k];
-    auto& tz = throughZero[(size_t) k];
-    auto& limiter = mainLimiter[(size_t) k];
-    auto fbSample = feedbackSample[(size_t) k];
-    auto nextPublish = 0;
-
-    const auto* faded = scratch.faded[(size_t) k].data();
-    const auto* wander = scratch.wander[(size_t) k].data();
-    prepareInput (k, n, input);
-    line.pushBlock (faded, n);
-    if constexpr (M != Mode::throughZero)
-        tz.pushIdleBlock (faded, n);
-
-    for (int j = 0; j < n; ++j)
-    {
-        const auto x = input[j];
-        const auto xf = faded[j];
-        const auto w = wander[j];
-        const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
-        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
-        auto* lanes = publishedLanes[(size_t) (publish ? nextPublish : 0)].data() + laneOffset;
-        if (publish)
-            ++nextPublish;
-
-        if constexpr (M == Mode::phaser)
-        {
-            const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
-            if (update || publish)
-            {
-                auto sweepHz =
-                    c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) + 0.6f * w);
-                sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
-                if (update)
-                    AllpassStage::setCutoffs (stage.data(), activeStages, k, sweepHz, stageSpread.data());
-                if (publish)
-                    lanes[0] = sweepHz;
-            }
-
-            auto chain = AllpassStage::Lanes::expand (0.0f);
-            chain.set ((size_t) k, c.feedback[(size_t) j] * fbSample + xf);
-            for (int l = 0; l < activeStages; ++l)
-                chain = stage[(size_t) l].process (chain);
-            const auto v = chain.get ((size_t) k);
-
-            fbSample = limiter.process (v);
-            output[j] = (v * c.wetGain[(size_t) j] + x * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
-        }
-        else
-        {
-            const auto offsetMs = std::clamp ((sineOfCycles (phi) + 0.15f * w) * c.tzDepth[(size_t) j], -8.0f, 8.0f);
-            const auto r = tz.process (xf, c.feedback[(size_t) j], offsetMs * ms);
-            output[j] = (r.dry * c.dryGain[(size_t) j] - r.wet * c.wetGain[(size_t) j]) * c.outputGain[(size_t) j];
-            if (publish)
-                lanes[0] = offsetMs + 8.0f;
-        }
-    }
-
-    feedbackSample[(size_t) k] = fbSample;
-}
-
-template <int stages>
-void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, const float* right) noexcept
-{
-    const auto& c = controls;
-    const auto maxSweepHz = (float) (0.45 * sampleRate);
-    const float* inputs[2] { left, right };
-    for (int k = 0; k < 2; ++k)
-    {
-        prepareInput (k, n, inputs[k]);
-        throughZero[(size_t) k].pushIdleBlock (scratch.faded[(size_t) k].data(), n);
-        mainLine[(size_t) k].pushBlock (scratch.faded[(size_t) k].data(), n);
-    }
-    auto nextPublish = 0;
-
-    // The chain's states stay in registers through the chunk.
-    using Lanes = AllpassStage::Lanes;
-    Lanes state[(size_t) stages];
-    for (size_t l = 0; l < (size_t) stages; ++l)
-        state[l] = stage[l].getState();
-
-    for (int j = 0; j < n; ++j)
-    {
-        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
-        const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
-        alignas (Lanes::SIMDRegisterSize) float v[Lanes::SIMDNumElements] {};
-
-        for (size_t k = 0; k < 2; ++k)
-        {
-            const auto xf = scratch.faded[k][(size_t) j];
-            if (update || publish)
-            {
-                const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
-                auto sweepHz = c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) +
-                                                                   0.6f * scratch.wander[k][(size_t) j]);
-                sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
-                if (update)
-                    AllpassStage::setCutoffs (stage.data(), stages, (int) k, sweepHz, stageSpread.data());
-                if (publish)
-                    publishedLanes[(size_t) nextPublish][k * ScreenFrame::lanesPerChannel] = sweepHz;
-            }
-            v[k] = c.feedback[(size_t) j] * feedbackSample[k] + xf;
-        }
-        if (publish)
-            ++nextPublish;
-
-        auto chain = Lanes::fromRawArray (v);
-        for (size_t l = 0; l < (size_t) stages; ++l)
-            chain = stage[l].step (chain, state[l]);
-        chain.copyToRawArray (v);
-
-        for (size_t k = 0; k < 2; ++k)
-        {
-            feedbackSample[k] = mainLimiter[k].process (v[k]);
-            chunkOut[k][(size_t) j] =
-                (v[k] * c.wetGain[(size_t) j] + inputs[k][j] * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
-        }
-    }
-
-    for (size_t l = 0; l < (size_t) stages; ++l)
-        stage[l].setState (state[l]);
-}
-
 void KestroEngine::finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept
 {
     const auto& c = controls;
@@ -635,6 +392,19 @@ void KestroEngine::finishChunk (float* const* channels, int numChannels, int chu
         for (int j = 0; j < n; ++j)
             destination[j] = source[j] * c.latencyGain[(size_t) j];
     }
+}
+
+void KestroEngine::prepareInput (int k, int n, const float* input) noexcept
+{
+    const auto& c = controls;
+    auto* faded = scratch.faded[(size_t) k].data();
+    auto* wander = scratch.wander[(size_t) k].data();
+    auto& generator = drift[(size_t) k];
+
+    for (int j = 0; j < n; ++j)
+        faded[j] = input[j] * c.inputGain[(size_t) j];
+    for (int j = 0; j < n; ++j)
+        wander[j] = c.driftAmount[(size_t) j] > 0.0f ? generator.next (c.driftAmount[(size_t) j]) : 0.0f;
 }
 
 template <Mode M>
@@ -699,9 +469,13 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
                 {
                     runDelayChannel<M, 1> (k, n, in, out);
                 }
+                else if constexpr (M == Mode::phaser)
+                {
+                    runPhaserChannel (k, chunkStart, n, in, out);
+                }
                 else
                 {
-                    runChannel<M> (k, chunkStart, n, in, out);
+                    runThroughZeroChannel (k, n, in, out);
                 }
             }
 

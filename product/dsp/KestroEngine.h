@@ -24,7 +24,8 @@ namespace kestro
 
     Lifecycle: prepare (host thread, allocates) → per block beginBlock, then the owner declares
     getActiveLatencySamples() to the host, then process (audio thread: no allocation, no locks).
-    The mode is dispatched once per block to a loop compiled for that mode. */
+    The mode is dispatched once per block to a loop compiled for that mode; the per-mode channel
+    loops live in DelayModeKernels.h and PhaserKernels.h. */
 class KestroEngine
 {
 public:
@@ -103,9 +104,11 @@ private:
     template <Mode M, int voices>
     void runDelayChannel (int channel, int n, const float* input, float* output) noexcept;
 
-    /** Through-Zero, or the Phaser on a single channel, sample by sample. */
-    template <Mode M>
-    void runChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
+    /** Through-Zero for one channel, sample by sample. */
+    void runThroughZeroChannel (int channel, int n, const float* input, float* output) noexcept;
+
+    /** The Phaser on a single channel (a mono bus), sample by sample. */
+    void runPhaserChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
 
     /** One channel's faded input and drift for a chunk (drift 0 where its amount is 0: the
         generator then stands still). */

@@ -1,0 +1,150 @@
+// The delay-line modes' per-channel loops: Chorus, Flanger and Vibrato on shared read positions,
+// and Through-Zero. KestroEngine's block loop dispatches to them once per chunk; it alone includes
+// this file, so that each loop is compiled into the mode's block loop (out of line, the
+// Through-Zero loop cost about 3 % more).
+
+#pragma once
+
+#include "product/dsp/FastSine.h"
+#include "product/dsp/KestroEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestro
+{
+
+template <Mode M, int voices>
+void KestroEngine::runDelayChannel (int k, int n, const float* input, float* output) noexcept
+{
+    const auto& c = controls;
+    auto& s = scratch;
+    auto& line = mainLine[(size_t) k];
+
+    const auto& faded = s.faded[(size_t) k];
+    const auto& wander = s.wander[(size_t) k];
+    prepareInput (k, n, input);
+    throughZero[(size_t) k].pushIdleBlock (faded.data(), n);
+
+    // The sweep of this channel's first voice, then every voice's delay.
+    const auto* phase = c.phase.data();
+    if (k == 1)
+    {
+        const auto voiceStep = 1.0 / voices;
+        for (int j = 0; j < n; ++j)
+            s.phase[(size_t) j] = c.phase[(size_t) j] + c.spread[(size_t) j] * voiceStep;
+        phase = s.phase.data();
+    }
+    voiceSines.computeBlock<voices> (phase, n, s.sine);
+
+    // Every law is linear in the voice's sine, d = centre + swing x sine (u = (1 + sine) / 2), so
+    // the parts shared by the voices, drift stretch included, are worked out once per sample.
+    const auto ms = samplesPerMs;
+    for (size_t j = 0; j < (size_t) n; ++j)
+    {
+        const auto depth = c.depth[j];
+        const auto delayMs = c.delayMs[j];
+        float centre, swing;
+        if constexpr (M == Mode::chorus)
+        {
+            centre = delayMs + 3.0f * depth;
+            swing = 3.0f * depth;
+        }
+        else if constexpr (M == Mode::flanger)
+        {
+            centre = 0.1f + (delayMs - 0.1f) * (1.0f - 0.5f * depth);
+            swing = -0.5f * depth * (delayMs - 0.1f);
+        }
+        else
+        {
+            centre = 8.0f;
+            swing = 3.0f * depth;
+        }
+        const auto stretch = 1.0f + 0.12f * wander[j];
+        s.centreMs[j] = centre * stretch;
+        s.swingMs[j] = swing * stretch;
+        s.centreSamples[j] = s.centreMs[j] * ms;
+        s.swingSamples[j] = s.swingMs[j] * ms;
+    }
+
+    for (size_t l = 0; l < (size_t) voices; ++l)
+        for (size_t j = 0; j < (size_t) n; ++j)
+            line.locate (s.centreSamples[j] + s.swingSamples[j] * s.sine[l][j], (int) j, s.index[l][j],
+                         s.fraction[l][j]); // the read holds at least one sample back
+
+    for (int p = 0; p < c.publishCount; ++p)
+    {
+        const auto j = (size_t) c.publishAt[(size_t) p];
+        for (size_t l = 0; l < (size_t) voices; ++l)
+            publishedLanes[(size_t) p][(size_t) (k * ScreenFrame::lanesPerChannel) + l] =
+                s.centreMs[j] + s.swingMs[j] * s.sine[l][j];
+    }
+
+    const auto voiceNorm = 1.0f / std::sqrt ((float) voices);
+    if constexpr (M == Mode::flanger)
+    {
+        // Each push carries the previous read's regeneration; every read is at least one sample
+        // back, so it never needs the push it comes with.
+        auto& limiter = mainLimiter[(size_t) k];
+        auto fbSample = feedbackSample[(size_t) k];
+        for (size_t j = 0; j < (size_t) n; ++j)
+        {
+            line.push (faded[j] + c.feedback[j] * fbSample);
+            const auto y = line.readAt (s.index[0][j], s.fraction[0][j]) * voiceNorm;
+            fbSample = limiter.process (y);
+            output[j] = (y * c.wetGain[j] + input[j] * c.dryGain[j]) * c.outputGain[j];
+        }
+        feedbackSample[(size_t) k] = fbSample;
+    }
+    else
+    {
+        // Chorus and Vibrato do not regenerate: the whole chunk goes in first, then the reads.
+        line.pushBlock (faded.data(), n);
+        const int* index[(size_t) voices];
+        const float* fraction[(size_t) voices];
+        for (size_t l = 0; l < (size_t) voices; ++l)
+        {
+            index[l] = s.index[l].data();
+            fraction[l] = s.fraction[l].data();
+        }
+        line.readVoices (index, fraction, voices, n, s.wet.data());
+
+        for (size_t j = 0; j < (size_t) n; ++j)
+            output[j] = (s.wet[j] * voiceNorm * c.wetGain[j] + input[j] * c.dryGain[j]) * c.outputGain[j];
+    }
+}
+
+inline void KestroEngine::runThroughZeroChannel (int k, int n, const float* input, float* output) noexcept
+{
+    const auto& c = controls;
+    const auto ms = samplesPerMs;
+    const auto laneOffset = (size_t) (k * ScreenFrame::lanesPerChannel);
+
+    auto& line = mainLine[(size_t) k];
+    auto& tz = throughZero[(size_t) k];
+    auto nextPublish = 0;
+
+    const auto* faded = scratch.faded[(size_t) k].data();
+    const auto* wander = scratch.wander[(size_t) k].data();
+    prepareInput (k, n, input);
+    line.pushBlock (faded, n);
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto xf = faded[j];
+        const auto w = wander[j];
+        const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
+        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
+        auto* lanes = publishedLanes[(size_t) (publish ? nextPublish : 0)].data() + laneOffset;
+        if (publish)
+            ++nextPublish;
+
+        const auto offsetMs = std::clamp ((sineOfCycles (phi) + 0.15f * w) * c.tzDepth[(size_t) j], -8.0f, 8.0f);
+        const auto r = tz.process (xf, c.feedback[(size_t) j], offsetMs * ms);
+        output[j] = (r.dry * c.dryGain[(size_t) j] - r.wet * c.wetGain[(size_t) j]) * c.outputGain[(size_t) j];
+        if (publish)
+            lanes[0] = offsetMs + 8.0f;
+    }
+}
+
+} // namespace kestro
