@@ -2,7 +2,8 @@
 // (its meter and readout area only) against a full repaint of the strip as the peer; one step of
 // a live resize at 300 % (re-transform, and the repaint with caches at their frozen scale); the
 // re-render of the whole canvas when a resize settles at 300 %; and the CPU the idle open editor
-// costs in a real window (timers, display frames, meter) over 10 s, as a percentage of one core.
+// costs in a real window (timers, display frames, meter) over 10 s, as a percentage of one core,
+// against an empty JUCE window as the peer.
 // Needs a display for the last case (scripts/bench.sh runs under xvfb-run). Runs in a home folder
 // of its own.
 
@@ -11,21 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
 #include <sys/resource.h>
 
 #include <memory>
-
-namespace
-{
-// Hosts ignore X errors that are not fatal, such as the BadAtom JUCE 7.0.5 provokes on a bare Xvfb
-// without a window manager; Xlib's default handler would end the process. Installed before main.
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-[[maybe_unused]] const auto previousXErrorHandler = XSetErrorHandler (ignoreXError);
-} // namespace
 
 namespace
 {
@@ -159,27 +148,45 @@ double processCpuSeconds()
            usage.ru_stime.tv_usec * 1e-6;
 }
 
-/** The open editor with no audio: the process's CPU time over 10 s of wall time in percent. */
+/** The process's CPU time over 10 s of wall time with a window open, in percent of one core. */
+double idleCpuPercent (juce::Component& window)
+{
+    window.addToDesktop (0);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // opened and drawn
+
+    const auto cpu0 = processCpuSeconds();
+    const auto wall0 = juce::Time::getMillisecondCounterHiRes();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
+    const auto cpu = processCpuSeconds() - cpu0;
+    const auto wall = (juce::Time::getMillisecondCounterHiRes() - wall0) * 0.001;
+    window.removeFromDesktop();
+    return 100.0 * cpu / wall;
+}
+
+/** The open editor with no audio: its timers, display frames and meter. */
 void idleEditorCpu (benchmark::State& state)
 {
     for (auto _ : state)
     {
         auto editor = vornic::test::ShellTestEditor::create (*processor);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // opened and drawn
-
-        const auto cpu0 = processCpuSeconds();
-        const auto wall0 = juce::Time::getMillisecondCounterHiRes();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
-        const auto cpu = processCpuSeconds() - cpu0;
-        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wall0) * 0.001;
-
-        state.counters["cpu_percent"] = 100.0 * cpu / wall;
-        editor->removeFromDesktop();
+        state.counters["cpu_percent"] = idleCpuPercent (*editor);
     }
 }
 BENCHMARK (idleEditorCpu)->Iterations (1)->Unit (benchmark::kSecond);
+
+/** The peer: an empty JUCE window of the same size, which pays JUCE's own display-frame timer. */
+void idleEmptyWindowCpu (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        juce::Component window;
+        window.setOpaque (true);
+        window.setSize (820, 620);
+        state.counters["cpu_percent"] = idleCpuPercent (window);
+    }
+}
+BENCHMARK (idleEmptyWindowCpu)->Iterations (1)->Unit (benchmark::kSecond);
 } // namespace
 
 int main (int argc, char** argv)

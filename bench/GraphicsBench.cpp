@@ -1,13 +1,18 @@
 // Rendering costs of the onyx look: a full control plate at several render scales, a cached drop
-// shadow found versus rendered, and the soft-shadow blur next to JUCE's DropShadow, the peer it
-// stands in for, on a chip and on a plate.
+// shadow found versus rendered, the soft-shadow blur next to JUCE's DropShadow, the peer it stands
+// in for, on a chip and on a plate, and a knob repainted while its value moves.
 
+#include "framework/controls/Knob.h"
+#include "framework/controls/OnyxKnob.h"
 #include "framework/controls/OnyxPlate.h"
+#include "framework/controls/Palette.h"
 #include "framework/controls/ShadowCache.h"
 #include "framework/controls/onyx/ShadowMask.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -109,6 +114,78 @@ void juceDropShadowRender (benchmark::State& state)
     }
 }
 BENCHMARK (juceDropShadowRender)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+/** The product's knob size (90 x 120 pixels) on an image of the render scale. */
+struct KnobFixture
+{
+    explicit KnobFixture (float s)
+        : scale (s), image (juce::Image::ARGB, juce::roundToInt (90 * s), juce::roundToInt (120 * s), true)
+    {
+        vexel::Accent accent {};
+        vexel::applySkin (vexel::Skin::onyx, accent);
+        knob.setSize (90, 120);
+    }
+
+    void paint()
+    {
+        image.clear (image.getBounds());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        knob.paintEntireComponent (g, false);
+    }
+
+    float scale;
+    juce::Image image;
+    juce::AudioParameterFloat parameter { juce::ParameterID { "depth", 1 }, "Depth",
+                                          juce::NormalisableRange<float> (0.0f, 100.0f), 50.0f };
+    vexel::Knob knob { parameter, nullptr, "Depth", vexel::Knob::Style::unipolar };
+};
+
+juce::MouseEvent knobEvent (vexel::Knob& knob, juce::Point<float> at)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                             juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob,
+                             juce::Time(), { 45.0f, 60.0f }, juce::Time(), 1, true);
+}
+
+// One frame of a drag: the drag event sets the parameter, the knob repaints (dial, readout, caption;
+// the cast shadow from the cache).
+void knobRepaintWhileDragging (benchmark::State& state)
+{
+    KnobFixture f ((float) state.range (0));
+    f.knob.mouseDown (knobEvent (f.knob, { 45.0f, 60.0f }));
+    f.knob.mouseDrag (knobEvent (f.knob, { 45.0f, 56.0f }));
+    int step = 0;
+    for (auto _ : state)
+    {
+        // Up and down over 100 pixels, one pixel per frame: the value and its text change every time.
+        const auto y = 56.0f - (float) std::abs ((step++ % 200) - 100);
+        f.knob.mouseDrag (knobEvent (f.knob, { 45.0f, y }));
+        f.paint();
+    }
+    f.knob.mouseUp (knobEvent (f.knob, { 45.0f, 56.0f }));
+}
+BENCHMARK (knobRepaintWhileDragging)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+
+// The dial alone, its cast shadow found in the cache versus rendered each time.
+void knobDial (benchmark::State& state, bool clearCache)
+{
+    const auto scale = (float) state.range (0);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (90 * scale), juce::roundToInt (90 * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const juce::Point<float> centre (45.0f, 44.0f);
+    const auto r = 64.0f * 0.5f / 1.45f;
+    vexel::drawOnyxKnob (g, centre, r, 0.4f, true, 0.0f);
+    for (auto _ : state)
+    {
+        if (clearCache)
+            vexel::ShadowCache::getInstance()->clear();
+        vexel::drawOnyxKnob (g, centre, r, 0.4f, true, 0.0f);
+    }
+}
+BENCHMARK_CAPTURE (knobDial, shadowHit, false)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (knobDial, shadowMiss, true)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 int main (int argc, char** argv)

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,14 +17,6 @@
 
 namespace
 {
-// Hosts ignore X errors that are not fatal, such as the BadAtom JUCE 7.0.5 provokes on a bare Xvfb
-// without a window manager; Xlib's default handler would end the process. Installed before main.
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-[[maybe_unused]] const auto previousXErrorHandler = XSetErrorHandler (ignoreXError);
-
 constexpr double sampleRate = 48000.0;
 constexpr int block = 400; // two host blocks per 60 Hz frame
 

@@ -1,6 +1,6 @@
 # Host tests load the built VST3 bundle through JUCE's VST3 hosting, as a DAW does.
 file(GLOB VORNIC_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/host/*.cpp")
-add_executable(vornic_host_tests ${VORNIC_HOST_TEST_SOURCES})
+add_executable(vornic_host_tests ${VORNIC_HOST_TEST_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/IgnoreXErrors.cpp")
 vornic_warnings_for_sources(${VORNIC_HOST_TEST_SOURCES})
 find_package(X11 REQUIRED)
 target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest X11::X11 X11::Xtst ${CMAKE_DL_LIBS})

@@ -10,7 +10,7 @@ packages=(
     libcurl4-openssl-dev libflac-dev
     lv2-dev liblilv-dev lilv-utils
     googletest libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev valgrind
+    clang clang-format libclang-rt-14-dev valgrind
     xvfb xauth
     woff2
 )

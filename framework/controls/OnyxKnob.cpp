@@ -104,8 +104,7 @@ void drawOnyxKnob (juce::Graphics& g, juce::Point<float> centreIn, float r, floa
 
         for (auto side : { 1.0f, -1.0f })
         {
-            // The face falls away on either side of the band.
-            juce::Graphics::ScopedSaveState clipToSide (g);
+            // The face falls away on either side of the band (filled as a path: cheaper than a clip).
             juce::Path half;
             const auto n = across * side;
             half.startNewSubPath (c + n * A + dir * (2.0f * R));
@@ -113,11 +112,10 @@ void drawOnyxKnob (juce::Graphics& g, juce::Point<float> centreIn, float r, floa
             half.lineTo (c + n * (2.0f * R) - dir * (2.0f * R));
             half.lineTo (c + n * (2.0f * R) + dir * (2.0f * R));
             half.closeSubPath();
-            g.reduceClipRegion (half);
             const auto from = c + n * A, to = c + n * (0.5f * R);
             g.setGradientFill (juce::ColourGradient (juce::Colour (54, 54, 64).withAlpha (0.28f), from.x, from.y,
                                                      juce::Colour (44, 44, 54).withAlpha (0.0f), to.x, to.y, false));
-            g.fillRect (face);
+            g.fillPath (half);
         }
 
         g.setColour (juce::Colour (36, 36, 44).withAlpha (0.45f));
@@ -141,7 +139,8 @@ void drawOnyxKnob (juce::Graphics& g, juce::Point<float> centreIn, float r, floa
         g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.95f), cx - 0.3f * R, cy - 0.4f * R,
                                                  juce::Colours::transparentWhite, cx - 0.3f * R + 0.55f * R,
                                                  cy - 0.4f * R, true));
-        g.fillRect (face);
+        // Transparent beyond its radius, so only its square needs filling.
+        g.fillRect (juce::Rectangle<float> (1.1f * R, 1.1f * R).withCentre ({ cx - 0.3f * R, cy - 0.4f * R }));
     }
 
     {

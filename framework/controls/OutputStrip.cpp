@@ -1,5 +1,6 @@
 #include "framework/controls/OutputStrip.h"
 
+#include "framework/controls/Drawing.h"
 #include "framework/controls/Fonts.h"
 #include "framework/controls/Palette.h"
 #include "framework/controls/TextHelpers.h"
@@ -242,6 +243,30 @@ juce::ColourGradient OutputStrip::meterGradient (float opacity) const
 void OutputStrip::paint (juce::Graphics& g)
 {
     const auto f = currentFinish();
+    const auto s = renderScaleFor (g, *this, 1.0f, 4.0f);
+    const auto w = juce::roundToInt (std::ceil ((float) getWidth() * s));
+    const auto h = juce::roundToInt (std::ceil ((float) getHeight() * s));
+
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (staticLayer.getWidth() != w || staticLayer.getHeight() != h || std::abs (staticScale - s) > 0.01f ||
+        staticFinish != (int) f)
+    {
+        staticLayer = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics layer (staticLayer);
+        layer.addTransform (juce::AffineTransform::scale (s));
+        paintStaticLayer (layer, f, s);
+        staticScale = s;
+        staticFinish = (int) f;
+    }
+
+    g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / staticScale));
+    paintLevels (g, juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.5f));
+}
+
+void OutputStrip::paintStaticLayer (juce::Graphics& g, Finish f, float s)
+{
     const auto W = (float) getWidth();
 
     drawPlate (plateCache, g, *this, getLocalBounds(), f, 37);
@@ -258,8 +283,18 @@ void OutputStrip::paint (juce::Graphics& g)
 
     paintScale (g);
 
-    const auto s = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.5f);
-    paintLevels (g, s);
+    const auto top = std::round ((meterArea.getY() + 4.8f) * s) / s;
+    const auto bottom = std::round ((meterArea.getY() + 4.8f + meterArea.getHeight() - 9.6f) * s) / s;
+    for (auto x : barX)
+    {
+        const juce::Rectangle<float> track (x, top, barWidth, bottom - top);
+        g.setGradientFill (meterGradient (0.07f));
+        g.fillRect (track);
+        fillBarSheen (g, track, 0.5f);
+    }
+
+    drawCaption (g, "L", lampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
+    drawCaption (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
 }
 
 void OutputStrip::paintScale (juce::Graphics& g)
@@ -284,19 +319,7 @@ void OutputStrip::paintScale (juce::Graphics& g)
 
 void OutputStrip::paintLevels (juce::Graphics& g, float s)
 {
-    const auto top = std::round ((meterArea.getY() + 4.8f) * s) / s;
     const auto bottom = std::round ((meterArea.getY() + 4.8f + meterArea.getHeight() - 9.6f) * s) / s;
-
-    for (auto x : barX)
-    {
-        const juce::Rectangle<float> track (x, top, barWidth, bottom - top);
-        g.setGradientFill (meterGradient (0.07f));
-        g.fillRect (track);
-        fillBarSheen (g, track, 0.5f);
-    }
-
-    drawCaption (g, "L", lampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
-    drawCaption (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
 
     drawReadout (g, readoutArea, getReadoutText(), 13.5f, {}, 1.0f, juce::Justification::centred, getReadoutColour());
 

@@ -58,7 +58,8 @@ public:
 
     juce::Rectangle<float> getMeterArea() const noexcept { return meterArea; }
     juce::Rectangle<float> getReadoutArea() const noexcept { return readoutArea; }
-    /** What one frame repaints: the meter and readout windows with a 4-pixel rim, from the top. */
+    /** What one frame repaints: the meter and readout windows with a 4-pixel rim, from the top.
+        Within it the unchanging parts come from a cached image at device resolution. */
     juce::Rectangle<int> getFrameRepaintArea() const;
 
     /** The scale's marks for the current meter height, in dB below full scale (0, 3, 6 ...). */
@@ -73,6 +74,7 @@ public:
 private:
     Finish currentFinish() const;
     void resetPeaks();
+    void paintStaticLayer (juce::Graphics& g, Finish finish, float pixelScale);
     void paintScale (juce::Graphics& g);
     void paintLevels (juce::Graphics& g, float pixelScale);
     juce::ColourGradient meterGradient (float opacity) const;
@@ -85,6 +87,12 @@ private:
     double clock = 0.0;
     juce::Rectangle<float> meterArea, readoutArea;
     PlateCache plateCache;
+
+    // Everything that does not move (plate, caption, glass, unlit lamps, scale, empty tracks,
+    // letters), rendered at device resolution, so that a display frame only blits it.
+    juce::Image staticLayer;
+    float staticScale = 0.0f;
+    int staticFinish = -1;
     double lastFrameTime = 0.0;
     bool firstFrame = true;
     juce::VBlankAttachment frames;

@@ -94,24 +94,35 @@ void ToggleChip::toggle()
         onToggle (newState);
 }
 
+juce::PopupMenu ToggleChip::createMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, label, true, on);
+    menu.addItem (2, altClickText.isNotEmpty() ? altClickText : juce::String ("Alt-click action"));
+    return menu;
+}
+
+void ToggleChip::menuItemChosen (int result)
+{
+    if (! isEnabled())
+        return;
+    if (result == 1)
+        toggle();
+    else if (result == 2 && onAltClick)
+        onAltClick();
+}
+
 void ToggleChip::showMenu()
 {
     if (! onAltClick)
         return;
 
-    juce::PopupMenu menu;
-    menu.addItem (1, label, true, on);
-    menu.addItem (2, altClickText.isNotEmpty() ? altClickText : juce::String ("Alt-click action"));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [safe = juce::Component::SafePointer<ToggleChip> (this)] (int result)
-                        {
-                            if (safe == nullptr || ! safe->isEnabled())
-                                return;
-                            if (result == 1)
-                                safe->toggle();
-                            else if (result == 2 && safe->onAltClick)
-                                safe->onAltClick();
-                        });
+    createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                [safe = juce::Component::SafePointer<ToggleChip> (this)] (int result)
+                                {
+                                    if (safe != nullptr)
+                                        safe->menuItemChosen (result);
+                                });
 }
 
 void ToggleChip::onFrame (double nowSeconds)

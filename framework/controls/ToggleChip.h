@@ -43,6 +43,9 @@ public:
 
     /** The right-click menu (only when an Alt-click action is set): toggle, and the Alt-click action. */
     void showMenu();
+    /** That menu's items (1: toggle, ticked while on; 2: the Alt-click action) and the action of a choice. */
+    juce::PopupMenu createMenu() const;
+    void menuItemChosen (int result);
 
     /** Advances the animations to a display frame at nowSeconds (FrameClock's time). */
     void onFrame (double nowSeconds);

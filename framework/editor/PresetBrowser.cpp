@@ -141,16 +141,23 @@ const PresetManager& PresetBrowser::store() const
 }
 
 //==================================================================================================
-int PresetBrowser::rowOfEntry (int entryIndex) const
+int PresetBrowser::rowOfEntry (int entryIndex, int nearRow) const
 {
+    // A favourite is listed twice: the row nearest the old one keeps the list from jumping.
+    int best = -1;
     if (entryIndex < 0)
-        return -1;
+        return best;
 
     for (size_t r = 0; r < rows.size(); ++r)
-        if (! rows[r].isHeader && rows[r].entryIndex == entryIndex)
-            return (int) r;
+    {
+        if (rows[r].isHeader || rows[r].entryIndex != entryIndex)
+            continue;
 
-    return -1;
+        if (best < 0 || (nearRow >= 0 && std::abs ((int) r - nearRow) < std::abs (best - nearRow)))
+            best = (int) r;
+    }
+
+    return best;
 }
 
 bool PresetBrowser::isPresetRow (int row) const
@@ -173,7 +180,7 @@ void PresetBrowser::refreshList()
     // Keep the selected preset while it is listed, else the loaded one, else the first.
     if (isPresetRow (selectedRow) && rows[(size_t) selectedRow].entryIndex == selectedEntry)
         select (selectedRow);
-    else if (const auto kept = rowOfEntry (selectedEntry); kept >= 0)
+    else if (const auto kept = rowOfEntry (selectedEntry, selectedRow); kept >= 0)
         select (kept);
     else if (const auto loaded = rowOfEntry (store().getCurrentIndex()); loaded >= 0)
         select (loaded);

@@ -119,7 +119,7 @@ private:
 
     PresetManager& store();
     const PresetManager& store() const;
-    int rowOfEntry (int entryIndex) const;
+    int rowOfEntry (int entryIndex, int nearRow = -1) const;
     bool isPresetRow (int row) const;
     bool isFromList (const juce::MouseEvent&) const;
     void select (int row);

@@ -12,7 +12,7 @@ namespace vornic::test
 {
 namespace
 {
-class HeaderBarTest : public HeaderFixture
+class HeaderBarWindowTest : public HeaderFixture
 {
 protected:
     vexel::TextPrompt* prompt() { return header().getPrompt(); }
@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F (HeaderBarTest, ChildrenSitWhereTheLayoutPutsThem)
+TEST_F (HeaderBarWindowTest, ChildrenSitWhereTheLayoutPutsThem)
 {
     auto& h = header();
     EXPECT_EQ (h.getBrandArea(), juce::Rectangle<int> (12, 8, 300, 34));
@@ -63,7 +63,7 @@ TEST_F (HeaderBarTest, ChildrenSitWhereTheLayoutPutsThem)
     EXPECT_EQ (h.getBChip().getDescription(), "A/B: switch between two settings to compare them");
 }
 
-TEST_F (HeaderBarTest, PreviousAndNextStepThroughTheListAndTheFieldFollows)
+TEST_F (HeaderBarWindowTest, PreviousAndNextStepThroughTheListAndTheFieldFollows)
 {
     editor->clickCentre (header().getNextButton());
     store().dispatchPendingMessages();
@@ -74,7 +74,7 @@ TEST_F (HeaderBarTest, PreviousAndNextStepThroughTheListAndTheFieldFollows)
     EXPECT_EQ (header().getPresetField().getText(), "Fast Vibrato") << "wraps to the last";
 }
 
-TEST_F (HeaderBarTest, EditedMarkFollowsAKnobWithinOneTimerTickAndClearsWhenMovedBack)
+TEST_F (HeaderBarWindowTest, EditedMarkFollowsAKnobWithinOneTimerTickAndClearsWhenMovedBack)
 {
     load ("Wide Chorus");
     auto& field = header().getPresetField();
@@ -91,7 +91,7 @@ TEST_F (HeaderBarTest, EditedMarkFollowsAKnobWithinOneTimerTickAndClearsWhenMove
     EXPECT_FALSE (field.isEdited()) << "back within the tolerance";
 }
 
-TEST_F (HeaderBarTest, UndoAndRedoAreDisabledWithNothingToUndoOrRedo)
+TEST_F (HeaderBarWindowTest, UndoAndRedoAreDisabledWithNothingToUndoOrRedo)
 {
     auto& undo = header().getUndoButton();
     auto& redo = header().getRedoButton();
@@ -118,7 +118,7 @@ TEST_F (HeaderBarTest, UndoAndRedoAreDisabledWithNothingToUndoOrRedo)
     EXPECT_FALSE (redo.isClickable());
 }
 
-TEST_F (HeaderBarTest, AStaysLitOnASecondClickAndBSwitches)
+TEST_F (HeaderBarWindowTest, AStaysLitOnASecondClickAndBSwitches)
 {
     auto& a = header().getAChip();
     auto& b = header().getBChip();
@@ -170,7 +170,7 @@ std::vector<Entry> entriesOf (const juce::PopupMenu& menu, bool recursive)
     return entries;
 }
 
-TEST_F (HeaderBarTest, SettingsMenuTicksTheInterfaceSizeWithinTwoHundredths)
+TEST_F (HeaderBarWindowTest, SettingsMenuTicksTheInterfaceSizeWithinTwoHundredths)
 {
     struct Case
     {
@@ -195,7 +195,7 @@ TEST_F (HeaderBarTest, SettingsMenuTicksTheInterfaceSizeWithinTwoHundredths)
     }
 }
 
-TEST_F (HeaderBarTest, SettingsMenuItemsAndTheirActions)
+TEST_F (HeaderBarWindowTest, SettingsMenuItemsAndTheirActions)
 {
     float chosenScale = 0.0f;
     header().onInterfaceScale = [&] (float s) { chosenScale = s; };
@@ -238,7 +238,7 @@ TEST_F (HeaderBarTest, SettingsMenuItemsAndTheirActions)
     EXPECT_EQ (store().getCurrentPresetName(), "Default");
 }
 
-TEST_F (HeaderBarTest, LongNamesAreShortenedAndKeepTheirCentreWithTheMark)
+TEST_F (HeaderBarWindowTest, LongNamesAreShortenedAndKeepTheirCentreWithTheMark)
 {
     auto& field = header().getPresetField();
     const auto name = juce::String ("An Extremely Long Preset Name That Will Never Fit The Field");
@@ -274,7 +274,7 @@ TEST_F (HeaderBarTest, LongNamesAreShortenedAndKeepTheirCentreWithTheMark)
 }
 
 //==================================================================================================
-TEST_F (HeaderBarTest, SaveThroughThePromptWritesTheFileAndListsItUnderUser)
+TEST_F (HeaderBarWindowTest, SaveThroughThePromptWritesTheFileAndListsItUnderUser)
 {
     load ("Jet Flanger");
     drag ("depth", 0.42f);
@@ -310,7 +310,7 @@ TEST_F (HeaderBarTest, SaveThroughThePromptWritesTheFileAndListsItUnderUser)
     EXPECT_FALSE (presetFile ("Never").exists());
 }
 
-TEST_F (HeaderBarTest, ARefusedNameKeepsThePromptOpenWithAReason)
+TEST_F (HeaderBarWindowTest, ARefusedNameKeepsThePromptOpenWithAReason)
 {
     editor->clickCentre (header().getSaveButton());
     typeIntoPrompt ("  /?  ");
@@ -338,7 +338,7 @@ TEST_F (HeaderBarTest, ARefusedNameKeepsThePromptOpenWithAReason)
     EXPECT_TRUE (presetFile ("Good name").existsAsFile());
 }
 
-TEST_F (HeaderBarTest, RenameAndMoveToTrashFromTheActionsMenuCarryTheFavourite)
+TEST_F (HeaderBarWindowTest, RenameAndMoveToTrashFromTheActionsMenuCarryTheFavourite)
 {
     ASSERT_TRUE (store().savePreset ("Other", {}));
     ASSERT_TRUE (store().savePreset ("Warm", {}));

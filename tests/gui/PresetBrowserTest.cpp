@@ -12,11 +12,11 @@ namespace
 {
 using Browser = vexel::PresetBrowser;
 
-class PresetBrowserTest : public HeaderFixture
+class PresetBrowserWindowTest : public HeaderFixture
 {
 };
 
-TEST_F (PresetBrowserTest, PresetFieldTogglesTheBrowserBelowIt)
+TEST_F (PresetBrowserWindowTest, PresetFieldTogglesTheBrowserBelowIt)
 {
     auto& b = openBrowser();
     EXPECT_EQ (b.getBounds(), juce::Rectangle<int> (210, 48, 400, 430));
@@ -48,7 +48,7 @@ TEST_F (PresetBrowserTest, PresetFieldTogglesTheBrowserBelowIt)
     EXPECT_TRUE (list.getViewport()->getViewArea().contains (list.getRowPosition (again.getSelectedRow(), false)));
 }
 
-TEST_F (PresetBrowserTest, ReturnLoadsTheSelectionAndClosesEscapeOnlyCloses)
+TEST_F (PresetBrowserWindowTest, ReturnLoadsTheSelectionAndClosesEscapeOnlyCloses)
 {
     openBrowser();
     editor->key (juce::KeyPress (juce::KeyPress::downKey));
@@ -67,7 +67,7 @@ TEST_F (PresetBrowserTest, ReturnLoadsTheSelectionAndClosesEscapeOnlyCloses)
     EXPECT_EQ (store().getCurrentPresetName(), "Wide Chorus");
 }
 
-TEST_F (PresetBrowserTest, TypingNarrowsAtEachKeystrokeAndTheSelectionFollowsItsRules)
+TEST_F (PresetBrowserWindowTest, TypingNarrowsAtEachKeystrokeAndTheSelectionFollowsItsRules)
 {
     load ("Classic Phaser");
     auto& b = openBrowser();
@@ -134,7 +134,7 @@ TEST_F (PresetBrowserTest, TypingNarrowsAtEachKeystrokeAndTheSelectionFollowsIts
     EXPECT_EQ (store().getCurrentPresetName(), "Classic Phaser");
 }
 
-TEST_F (PresetBrowserTest, KeysMoveThroughPresetRowsOnlyAndStopAtTheEnds)
+TEST_F (PresetBrowserWindowTest, KeysMoveThroughPresetRowsOnlyAndStopAtTheEnds)
 {
     store().setFavourite (entryNamed ("Tape Wobble"), true);
     auto& b = openBrowser();
@@ -177,7 +177,7 @@ TEST_F (PresetBrowserTest, KeysMoveThroughPresetRowsOnlyAndStopAtTheEnds)
     EXPECT_EQ (store().getCurrentPresetName(), "Default") << "moving never loads";
 }
 
-TEST_F (PresetBrowserTest, StarColumnTogglesTheFavouriteAClickElsewhereLoadsAndKeepsItOpen)
+TEST_F (PresetBrowserWindowTest, StarColumnTogglesTheFavouriteAClickElsewhereLoadsAndKeepsItOpen)
 {
     openBrowser();
     const auto jet = entryNamed ("Jet Flanger");
@@ -188,6 +188,8 @@ TEST_F (PresetBrowserTest, StarColumnTogglesTheFavouriteAClickElsewhereLoadsAndK
     pump();
     ASSERT_NE (browser(), nullptr);
     EXPECT_EQ (browser()->getRows()[1].text, "Jet Flanger") << "listed under Favourites at once";
+    EXPECT_GT (browser()->getSelectedRow(), 2) << "the selection stays on the row clicked, the list does not jump";
+    EXPECT_EQ (selectedName(), "Jet Flanger");
 
     clickRow (rowOf ("Jet Flanger"), -15);
     EXPECT_FALSE (store().isFavourite (jet));
@@ -203,7 +205,7 @@ TEST_F (PresetBrowserTest, StarColumnTogglesTheFavouriteAClickElsewhereLoadsAndK
     EXPECT_EQ (store().getCurrentPresetName(), "Tape Flange");
 }
 
-TEST_F (PresetBrowserTest, HoverFollowsTheMouseOverPresetRows)
+TEST_F (PresetBrowserWindowTest, HoverFollowsTheMouseOverPresetRows)
 {
     auto& b = openBrowser();
     auto& list = b.getList();
@@ -217,7 +219,7 @@ TEST_F (PresetBrowserTest, HoverFollowsTheMouseOverPresetRows)
     EXPECT_EQ (b.getHoveredEntry(), -1);
 }
 
-TEST_F (PresetBrowserTest, ClickElsewhereInTheWindowClosesButNotWhileTheMenuIsUp)
+TEST_F (PresetBrowserWindowTest, ClickElsewhereInTheWindowClosesButNotWhileTheMenuIsUp)
 {
     openBrowser();
     editor->click (editor->panel, { 20, 400 });
@@ -227,9 +229,13 @@ TEST_F (PresetBrowserTest, ClickElsewhereInTheWindowClosesButNotWhileTheMenuIsUp
     editor->clickCentre (b.getKey (Browser::moreKey));
     ASSERT_TRUE (b.isMenuOpen());
 
-    // This click only dismisses the menu.
+    // A click in the window while the menu is up does not close the browser. (Whether it also
+    // dismisses the menu is the popup's business, and depends on the screen it is placed on.)
     editor->click (editor->panel, { 20, 400 });
-    pumpUntil ([&] { return browser() == nullptr || ! browser()->isMenuOpen(); });
+    pump();
+    ASSERT_NE (browser(), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpUntil ([&] { return ! browser()->isMenuOpen(); });
     ASSERT_NE (browser(), nullptr);
     EXPECT_FALSE (browser()->isMenuOpen());
 
@@ -241,7 +247,7 @@ TEST_F (PresetBrowserTest, ClickElsewhereInTheWindowClosesButNotWhileTheMenuIsUp
     EXPECT_TRUE (browserClosed());
 }
 
-TEST_F (PresetBrowserTest, RevertIsDisabledWhileTheLoadedPresetIsUnedited)
+TEST_F (PresetBrowserWindowTest, RevertIsDisabledWhileTheLoadedPresetIsUnedited)
 {
     load ("Wide Chorus");
     auto& b = openBrowser();
@@ -269,7 +275,7 @@ TEST_F (PresetBrowserTest, RevertIsDisabledWhileTheLoadedPresetIsUnedited)
     EXPECT_FLOAT_EQ (param ("depth").getValue(), 0.9f) << "still showing the state of the last refresh";
 }
 
-TEST_F (PresetBrowserTest, DefaultInitAndSaveKeys)
+TEST_F (PresetBrowserWindowTest, DefaultInitAndSaveKeys)
 {
     load ("Jet Flanger");
     auto& b = openBrowser();
@@ -313,7 +319,7 @@ std::vector<int> idsOf (const juce::PopupMenu& menu)
     return ids;
 }
 
-TEST_F (PresetBrowserTest, ActionsMenuOffersWhatTheLoadedPresetAllows)
+TEST_F (PresetBrowserWindowTest, ActionsMenuOffersWhatTheLoadedPresetAllows)
 {
     ASSERT_TRUE (store().savePreset ("Mine", {}));
     store().dispatchPendingMessages();
@@ -360,7 +366,7 @@ TEST_F (PresetBrowserTest, ActionsMenuOffersWhatTheLoadedPresetAllows)
     EXPECT_EQ (itemsOf (b.buildActionsMenu (store().getCurrentIndex()))[0].text, "Remove \"Mine\" from favourites");
 }
 
-TEST_F (PresetBrowserTest, ActionsApplyToTheEntryTheMenuWasBuiltFor)
+TEST_F (PresetBrowserWindowTest, ActionsApplyToTheEntryTheMenuWasBuiltFor)
 {
     ASSERT_TRUE (store().savePreset ("Keep me", {}));
     auto& b = openBrowser();
@@ -374,7 +380,7 @@ TEST_F (PresetBrowserTest, ActionsApplyToTheEntryTheMenuWasBuiltFor)
     EXPECT_TRUE (file.existsAsFile()) << "a dismissed menu does nothing";
 }
 
-TEST_F (PresetBrowserTest, UseCurrentSettingsAsDefaultLoadsItOnlyWhenItWasWritten)
+TEST_F (PresetBrowserWindowTest, UseCurrentSettingsAsDefaultLoadsItOnlyWhenItWasWritten)
 {
     load ("Jet Flanger");
     drag ("depth", 0.123f);
@@ -417,7 +423,7 @@ private:
     juce::String saved;
 };
 
-TEST_F (PresetBrowserTest, ShowPresetsFolderRunsTheOpenerWithoutAShell)
+TEST_F (PresetBrowserWindowTest, ShowPresetsFolderRunsTheOpenerWithoutAShell)
 {
     const auto bin = home.getRoot().getChildFile ("bin");
     const auto log = home.getRoot().getChildFile ("opened.txt");
@@ -446,7 +452,8 @@ TEST_F (PresetBrowserTest, ShowPresetsFolderRunsTheOpenerWithoutAShell)
         ScopedPath path (bin);
         b.performAction (Browser::showFolder, -1, {});
         EXPECT_TRUE (b.getNotice().isEmpty()) << b.getNotice();
-        ASSERT_TRUE (pumpUntil ([&] { return log.loadFileAsString().endsWith ("|"); })) << name;
+        // Starting a process can take a while on a loaded machine; the bound only stops a hang.
+        ASSERT_TRUE (pumpUntil ([&] { return log.loadFileAsString().endsWith ("|"); }, 20000)) << name;
 
         const auto folder = store().getPresetsFolder().getFullPathName();
         EXPECT_EQ (log.loadFileAsString(), juce::String (name) == "gio" ? "open|" + folder + "|" : folder + "|");

@@ -75,6 +75,31 @@ TEST_F (ToggleChipTest, AltClickCallsTheAlternateActionInsteadOfToggling)
     EXPECT_TRUE (chip.isOn()) << "a disabled chip ignores clicks";
 }
 
+TEST_F (ToggleChipTest, TheAltClickActionIsAlsoOnTheRightClickMenu)
+{
+    int altClicks = 0;
+    chip.onAltClick = [&] { ++altClicks; };
+    chip.altClickText = "Compare at equal loudness";
+
+    juce::StringArray texts;
+    const auto menu = chip.createMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        texts.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+    EXPECT_EQ (texts.joinIntoString ("|"), "Mono Check|Compare at equal loudness");
+
+    chip.menuItemChosen (2);
+    EXPECT_EQ (altClicks, 1);
+    EXPECT_FALSE (chip.isOn());
+    chip.menuItemChosen (1);
+    EXPECT_TRUE (chip.isOn());
+    chip.menuItemChosen (0);
+    EXPECT_TRUE (chip.isOn()) << "a dismissed menu does nothing";
+
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    events.up (middle, right);
+    EXPECT_TRUE (chip.isOn()) << "a right-click never toggles";
+}
+
 TEST_F (ToggleChipTest, HostChangesAnimateWithoutCallingOnToggle)
 {
     int toggles = 0;

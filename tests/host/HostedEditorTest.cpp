@@ -18,17 +18,6 @@ using vornic::test::pumpMessages;
 
 namespace
 {
-// Hosts ignore X errors that are not fatal, such as the BadAtom JUCE 7.0.5 provokes on a bare Xvfb
-// without a window manager; Xlib's default handler would end the process. Installed before main.
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-[[maybe_unused]] const auto previousXErrorHandler = XSetErrorHandler (ignoreXError);
-} // namespace
-
-namespace
-{
 /** The host's plug-in window: a top-level window holding the hosted editor. */
 struct HostWindow : juce::Component
 {

@@ -115,11 +115,11 @@ private:
 };
 
 /** Delivers pending messages (change broadcasts, asynchronous calls, text-change notices) until
-    done() holds, at most a bounded number of rounds. */
+    done() holds, for at most a number of rounds of about a millisecond each. */
 template <typename Done>
-bool pumpUntil (Done done)
+bool pumpUntil (Done done, int rounds = 400)
 {
-    for (int round = 0; round < 400 && ! done(); ++round)
+    for (int round = 0; round < rounds && ! done(); ++round)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     return done();
 }

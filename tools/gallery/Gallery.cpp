@@ -1,4 +1,5 @@
-// Specimen sheets of the onyx look, rendered offscreen: one PNG per finish and render scale.
+// Specimen sheets of the onyx look and of the controls in their states, rendered offscreen: PNG files per
+// finish and render scale.
 
 #include "framework/controls/Drawing.h"
 #include "framework/controls/Fonts.h"
@@ -11,6 +12,7 @@
 #include "framework/controls/TextHelpers.h"
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/Help.h"
+#include "tools/gallery/ControlsSheet.h"
 #include "tools/gallery/EditorGallery.h"
 #include "tools/gallery/HeaderGallery.h"
 #include "tools/gallery/ShellGallery.h"
@@ -357,6 +359,8 @@ int main (int argc, char** argv)
         {
             const auto image = renderSheet (finish, (float) scale, lnf);
             write (image, "gallery-" + finishName + "-x" + juce::String (scale) + ".png");
+            write (renderControlsSheet (finish, (float) scale, lnf),
+                   "controls-" + finishName + "-x" + juce::String (scale) + ".png");
 
             // The two control plates alone, for a close look at the stone.
             if (scale == 2)

@@ -115,11 +115,12 @@ void renderHeaderSheets (vexel::LookAndFeel& lnf,
             // The actions menu under More... for a user preset, over the browse view.
             browser->getSearchBox().setText ({}, false);
             store.loadPresetNamed ("Verse Doubler");
-            browser->refreshList();
+            store.dispatchPendingMessages();
             {
-                juce::Image image (juce::Image::ARGB, juce::roundToInt (680 * scale), juce::roundToInt (640 * scale),
+                juce::Image image (juce::Image::ARGB, juce::roundToInt (680 * scale), juce::roundToInt (680 * scale),
                                    true);
                 juce::Graphics g (image);
+                g.fillAll (juce::Colour (0xff050506));
                 g.drawImageAt (canvas.createComponentSnapshot (area, true, scale), 0, 0);
                 g.addTransform (juce::AffineTransform::scale (scale));
                 const auto more = browser->getKey (vexel::PresetBrowser::moreKey).getBounds() + browser->getPosition();
@@ -130,6 +131,8 @@ void renderHeaderSheets (vexel::LookAndFeel& lnf,
             canvas.header.showPresetBrowser ({});
             store.loadPresetNamed ("Classic Phaser");
             depth->setValueNotifyingHost (depth->getValue() + 0.1f);
+            store.dispatchPendingMessages();
+            canvas.header.timerCallback();
 
             // The settings menu with its Interface size submenu, as a product extends it.
             canvas.header.onExtendSettingsMenu = [] (juce::PopupMenu& menu)
@@ -143,6 +146,7 @@ void renderHeaderSheets (vexel::LookAndFeel& lnf,
                 juce::Image image (juce::Image::ARGB, juce::roundToInt (1000 * scale), juce::roundToInt (300 * scale),
                                    true);
                 juce::Graphics g (image);
+                g.fillAll (juce::Colour (0xff050506));
                 g.drawImageAt (canvas.createComponentSnapshot ({ 0, 0, 820, 300 }, true, scale), 0, 0);
                 g.addTransform (juce::AffineTransform::scale (scale));
                 const auto menu = canvas.header.buildSettingsMenu();

@@ -20,7 +20,7 @@ namespace vornic::test
 {
 namespace
 {
-class VexelEditorTest : public ::testing::Test
+class EditorWindowTest : public ::testing::Test
 {
 protected:
     void TearDown() override
@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<HostWindow> window;
 };
 
-TEST_F (VexelEditorTest, FreshInstanceOpensAtDesignSizeAndReopensAtTheChosenInterfaceSize)
+TEST_F (EditorWindowTest, FreshInstanceOpensAtDesignSizeAndReopensAtTheChosenInterfaceSize)
 {
     open();
     EXPECT_EQ (size(), juce::Point<int> (820, 620));
@@ -84,7 +84,7 @@ TEST_F (VexelEditorTest, FreshInstanceOpensAtDesignSizeAndReopensAtTheChosenInte
     EXPECT_EQ (size(), juce::Point<int> (1230, 930)) << "a new editor of the same instance";
 }
 
-TEST_F (VexelEditorTest, StoredScaleIsClampedAndNonsenseOpensAtDesignSize)
+TEST_F (EditorWindowTest, StoredScaleIsClampedAndNonsenseOpensAtDesignSize)
 {
     struct Case
     {
@@ -110,7 +110,7 @@ TEST_F (VexelEditorTest, StoredScaleIsClampedAndNonsenseOpensAtDesignSize)
     }
 }
 
-TEST_F (VexelEditorTest, HostWindowOfOtherProportionLetterboxesThenSettlesToTheDesignProportion)
+TEST_F (EditorWindowTest, HostWindowOfOtherProportionLetterboxesThenSettlesToTheDesignProportion)
 {
     openInWindow();
     ASSERT_GT (editor->frozenRenderScale, 0.0f) << "the strip's plate was drawn";
@@ -137,7 +137,7 @@ TEST_F (VexelEditorTest, HostWindowOfOtherProportionLetterboxesThenSettlesToTheD
     EXPECT_EQ (size(), juce::Point<int> (1190, 900));
 }
 
-TEST_F (VexelEditorTest, HostThatRefusesTheCorrectionIsNotCorrectedAgain)
+TEST_F (EditorWindowTest, HostThatRefusesTheCorrectionIsNotCorrectedAgain)
 {
     openInWindow();
     window->followsEditor = false;
@@ -153,7 +153,7 @@ TEST_F (VexelEditorTest, HostThatRefusesTheCorrectionIsNotCorrectedAgain)
     EXPECT_EQ (size(), juce::Point<int> (1000, 620));
 }
 
-TEST_F (VexelEditorTest, OwnCornerKeepsTheProportionWhileHostResizesDoNot)
+TEST_F (EditorWindowTest, OwnCornerKeepsTheProportionWhileHostResizesDoNot)
 {
     openInWindow();
 
@@ -191,7 +191,7 @@ TEST_F (VexelEditorTest, OwnCornerKeepsTheProportionWhileHostResizesDoNot)
     EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 820.0 / 620.0, 0.01);
 }
 
-TEST_F (VexelEditorTest, EditorsOfTwoInstancesShareOneLookAndFeelAndTheLastClosedClearsTheDefault)
+TEST_F (EditorWindowTest, EditorsOfTwoInstancesShareOneLookAndFeelAndTheLastClosedClearsTheDefault)
 {
     KestroHarness second;
     open();
@@ -219,7 +219,7 @@ TEST_F (VexelEditorTest, EditorsOfTwoInstancesShareOneLookAndFeelAndTheLastClose
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), editor->getSharedLook().get());
 }
 
-class ChipTest : public VexelEditorTest
+class ChipTest : public EditorWindowTest
 {
 protected:
     void SetUp() override
@@ -329,7 +329,7 @@ TEST_F (ChipTest, DeltaChipSwitchesTheProcessorAndShowsItsStateOnOpening)
     EXPECT_EQ (editor->getDeltaChip().getLitLevel(), 1.0f) << "snapped, not animated in";
 }
 
-TEST_F (VexelEditorTest, OpeningPutsTheKeyboardFocusIntoNoControl)
+TEST_F (EditorWindowTest, OpeningPutsTheKeyboardFocusIntoNoControl)
 {
     openInWindow();
     window->toFront (true);
@@ -345,7 +345,7 @@ TEST_F (VexelEditorTest, OpeningPutsTheKeyboardFocusIntoNoControl)
     EXPECT_TRUE (editor->getHeader().getSaveButton().hasKeyboardFocus (false));
 }
 
-TEST_F (VexelEditorTest, SettingsFileLivesInTheUsersConfigFolderAndKeepsTheSkin)
+TEST_F (EditorWindowTest, SettingsFileLivesInTheUsersConfigFolderAndKeepsTheSkin)
 {
     const auto expected = home.getRoot().getChildFile (".config/Quenmar Engineering/settings.xml");
     EXPECT_EQ (vexel::getEditorSettingsFile(), expected);
