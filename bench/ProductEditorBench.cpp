@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
