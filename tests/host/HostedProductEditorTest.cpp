@@ -170,30 +170,36 @@ TEST (HostedProductEditor, StandaloneStartsShowsTheEditorAndClosesCleanly)
     ASSERT_TRUE (process.start (juce::StringArray { app.getFullPathName() },
                                 juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
 
-    std::vector<Window> windows;
-    for (int i = 0; i < 300 && windows.empty(); ++i)
+    // The application's window, once it is shown at the editor's size (it is created small and
+    // unmapped, then sized and mapped).
+    Window shown = 0;
+    for (int i = 0; i < 300 && shown == 0 && process.isRunning(); ++i)
     {
         juce::Thread::sleep (100);
+        std::vector<Window> windows;
         findWindows (display.get(), DefaultRootWindow (display.get()), "Vornic Modulator", windows);
+        for (auto w : windows)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display.get(), w, &attributes) != 0 && attributes.map_state == IsViewable &&
+                attributes.width >= 820 * 6 / 10 && attributes.height >= 620 * 6 / 10)
+                shown = w;
+        }
     }
-    ASSERT_FALSE (windows.empty()) << "no window appeared";
+    ASSERT_NE (shown, 0u) << "no window showed the editor";
     ASSERT_TRUE (process.isRunning());
-
-    XWindowAttributes attributes {};
-    XGetWindowAttributes (display.get(), windows.front(), &attributes);
-    EXPECT_GE (attributes.width, 820 * 6 / 10);
-    EXPECT_GE (attributes.height, 620 * 6 / 10);
-    EXPECT_EQ (attributes.map_state, IsViewable);
+    // Let it finish opening before asking it to close.
+    juce::Thread::sleep (500);
 
     // The window manager's close request, as a close button sends it.
     XEvent close {};
     close.xclient.type = ClientMessage;
-    close.xclient.window = windows.front();
+    close.xclient.window = shown;
     close.xclient.message_type = protocols;
     close.xclient.format = 32;
     close.xclient.data.l[0] = (long) deleteWindow;
     close.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display.get(), windows.front(), False, NoEventMask, &close);
+    XSendEvent (display.get(), shown, False, NoEventMask, &close);
     XFlush (display.get());
 
     const auto finished = process.waitForProcessToFinish (20000);
