@@ -113,11 +113,12 @@ TEST (KestroEditor, BlackFinishRendersPlatesGlassAndStripAgainAndIsSaved)
     black();
     const auto after = render (*editor);
 
-    const auto& plates = editor->getPlates();
+    auto& plates = editor->getPlates();
     const auto offset = plates.getPosition();
-    EXPECT_GT (changedPixels (purple, after, plates.plateA + offset), 1000) << "upper plate";
+    const auto upperPlate = plates.plateA + offset;
+    EXPECT_GT (changedPixels (purple, after, upperPlate), 1000) << "upper plate";
     EXPECT_GT (changedPixels (purple, after, plates.plateB + offset), 1000) << "lower plate";
-    auto& modeBox = const_cast<kestro::KestroPlates&> (plates).getModeBox();
+    auto& modeBox = plates.getModeBox();
     EXPECT_GT (changedPixels (purple, after, modeBox.getBounds().reduced (4) + offset), 100) << "glass";
     EXPECT_GT (changedPixels (purple, after, editor->getOutputStrip().getBounds()), 500) << "output strip";
 
@@ -131,7 +132,7 @@ TEST (KestroEditor, BlackFinishRendersPlatesGlassAndStripAgainAndIsSaved)
     // The editor closes and comes back black.
     editor.reset();
     editor = openEditor (processor);
-    EXPECT_EQ (changedPixels (after, render (*editor), plates.plateA + offset), 0);
+    EXPECT_EQ (changedPixels (after, render (*editor), upperPlate), 0);
 }
 
 } // namespace
