@@ -272,7 +272,7 @@ void KestroScreen::refresh (double timestampSeconds)
     }
     else if (position != before)
     {
-        repaint (displayArea);
+        repaint (scrollingArea());
     }
 }
 
@@ -750,6 +750,16 @@ void KestroScreen::mouseMove (const juce::MouseEvent& e)
     lastPointer = e.position - displayArea.getPosition().toFloat();
     updateHover (lastPointer);
     repaint (displayArea);
+}
+
+juce::Rectangle<int> KestroScreen::scrollingArea() const
+{
+    // The traces, their labels and the hover readout: the plot with the traces' margin and the
+    // labels' column at the right, but not the axis labels below (nor the plates' shadows there).
+    const auto top = displayArea.getY() + juce::roundToInt (plotTop()) - 12;
+    const auto bottom = displayArea.getY() + juce::roundToInt (plotBottom()) + 4;
+    return { displayArea.getX() + juce::roundToInt (plotLeft()) - 2, top,
+             displayArea.getWidth() - juce::roundToInt (plotLeft()) + 2, juce::jmax (0, bottom - top) };
 }
 
 void KestroScreen::mouseEnter (const juce::MouseEvent& e)

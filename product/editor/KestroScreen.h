@@ -133,6 +133,8 @@ private:
     float depthForHandle() const;
     const ScreenFrame& recordBack (int h, bool& valid) const noexcept;
     float fraction() const noexcept;
+    /** What a scroll step repaints, in this component's coordinates. */
+    juce::Rectangle<int> scrollingArea() const;
     int hoverIndex() const noexcept;
 
     void updateHover (juce::Point<float> inArea);
