@@ -3,12 +3,13 @@ file(GLOB VORNIC_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/test
 add_executable(vornic_host_tests ${VORNIC_HOST_TEST_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/IgnoreXErrors.cpp")
 vornic_warnings_for_sources(${VORNIC_HOST_TEST_SOURCES})
 find_package(X11 REQUIRED)
-target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest X11::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest X11::X11 X11::Xtst ${CMAKE_DL_LIBS})
 target_include_directories(vornic_host_tests SYSTEM PRIVATE
     "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK")
 target_compile_definitions(vornic_host_tests PRIVATE
-    VORNIC_VST3_MODULE="$<TARGET_FILE:VornicModulator_VST3>")
-add_dependencies(vornic_host_tests VornicModulator_VST3)
+    VORNIC_VST3_MODULE="$<TARGET_FILE:VornicModulator_VST3>"
+    VORNIC_STANDALONE="$<TARGET_FILE:VornicModulator_Standalone>")
+add_dependencies(vornic_host_tests VornicModulator_VST3 VornicModulator_Standalone)
 
 gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "host."

@@ -1,7 +1,9 @@
 #include "product/dsp/KestroProcessor.h"
 
+#include "framework/controls/Palette.h"
 #include "product/dsp/FactoryPresets.h"
 #include "product/dsp/TailLength.h"
+#include "product/editor/KestroEditor.h"
 
 #include <cmath>
 
@@ -73,7 +75,9 @@ KestroProcessor::~KestroProcessor() = default;
 
 juce::AudioProcessorEditor* KestroProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    // The product is drawn in the onyx skin only.
+    vexel::forcedSkin() = vexel::Skin::onyx;
+    return new KestroEditor (*this);
 }
 
 Mode KestroProcessor::getRequestedMode() const noexcept

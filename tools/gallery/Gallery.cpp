@@ -13,6 +13,7 @@
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/Help.h"
 #include "tools/gallery/ControlsSheet.h"
+#include "tools/gallery/EditorGallery.h"
 #include "tools/gallery/HeaderGallery.h"
 #include "tools/gallery/ShellGallery.h"
 
@@ -369,6 +370,7 @@ int main (int argc, char** argv)
 
     renderHeaderSheets (lnf, write);
     renderShellSheets (write);
+    renderEditorSheets (write);
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return failures == 0 ? 0 : 1;

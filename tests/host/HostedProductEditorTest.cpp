@@ -1,0 +1,212 @@
+// The finished plug-in's editor through the VST3 boundary, in a real X11 window (run under Xvfb):
+// pointer events from the X server's test extension move a knob, and the host sees the change
+// inside a gesture. The Standalone application starts, shows its editor and closes when asked.
+
+#include "tests/host/HostFixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using vornic::test::loadBuiltPlugin;
+using vornic::test::pumpMessages;
+
+struct DisplayCloser
+{
+    void operator() (Display* d) const { XCloseDisplay (d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+/** Moves the X pointer and presses or releases buttons, then lets both message loops run. */
+struct Pointer
+{
+    Display* display;
+
+    void moveTo (juce::Point<int> p)
+    {
+        XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
+        XFlush (display);
+        pumpMessages (30);
+    }
+
+    void button (bool down)
+    {
+        XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+        XFlush (display);
+        pumpMessages (60);
+    }
+};
+
+class GestureWatch : public juce::AudioProcessorParameter::Listener
+{
+public:
+    void parameterValueChanged (int, float) override { ++changes; }
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+
+    int changes = 0, begins = 0, ends = 0;
+};
+
+bool hasTestExtension (Display* d)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XTestQueryExtension (d, &event, &error, &major, &minor) == True;
+}
+
+/** A host's plug-in window: a top-level window holding the hosted editor at its origin. */
+struct PluginWindow : juce::Component
+{
+    explicit PluginWindow (juce::AudioPluginInstance& p) : plugin (p), editor (p.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+        addAndMakeVisible (*editor);
+        setSize (editor->getWidth(), editor->getHeight());
+        setTopLeftPosition (40, 40);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~PluginWindow() override
+    {
+        if (editor != nullptr)
+        {
+            removeChildComponent (editor.get());
+            editor.reset();
+        }
+        removeFromDesktop();
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+TEST (HostedProductEditor, AKnobDraggedWithTheX11PointerChangesItsParameterInOneGesture)
+{
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr || ! hasTestExtension (display.get()))
+        GTEST_SKIP() << "needs an X display with the XTEST extension (run under xvfb-run)";
+
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    auto window = std::make_unique<PluginWindow> (*plugin);
+    ASSERT_NE (window->editor, nullptr);
+    EXPECT_EQ (window->editor->getWidth(), 820) << "the product's editor at 100 percent";
+    EXPECT_EQ (window->editor->getHeight(), 620);
+    pumpMessages (1500);
+
+    auto* depth = vornic::host::findParameter (*plugin, "depth");
+    ASSERT_NE (depth, nullptr);
+    GestureWatch watch;
+    depth->addListener (&watch);
+    const auto before = depth->getValue();
+
+    // The Depth knob's dial: the upper plate's second column, on the 820 x 620 canvas.
+    const auto origin = window->editor->getScreenPosition();
+    const juce::Point<int> dial = origin + juce::Point<int> (359, 330);
+    Pointer pointer { display.get() };
+    pointer.moveTo (dial);
+    pointer.button (true);
+    for (int i = 1; i <= 10; ++i)
+        pointer.moveTo (dial - juce::Point<int> (0, 6 * i));
+    pointer.button (false);
+    pumpMessages (300);
+
+    EXPECT_GT (depth->getValue(), before + 0.1f) << "dragged up by 60 pixels";
+    EXPECT_GT (watch.changes, 0);
+    EXPECT_EQ (watch.begins, 1);
+    EXPECT_EQ (watch.ends, 1);
+
+    depth->removeListener (&watch);
+    window.reset();
+    pumpMessages (200);
+}
+
+/** The top-level windows whose name contains text, searched through the whole tree. */
+void findWindows (Display* d, Window w, const char* text, std::vector<Window>& found)
+{
+    // The title may be UTF-8 (which XFetchName refuses); an ASCII title reads the same either way.
+    XTextProperty title {};
+    if (XGetWMName (d, w, &title) != 0 && title.value != nullptr)
+    {
+        if (juce::String::fromUTF8 ((const char*) title.value, (int) title.nitems).contains (text))
+            found.push_back (w);
+        XFree (title.value);
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (d, w, &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            findWindows (d, children[i], text, found);
+        if (children != nullptr)
+            XFree (children);
+    }
+}
+
+TEST (HostedProductEditor, StandaloneStartsShowsTheEditorAndClosesCleanly)
+{
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // A desktop's window manager has made these atoms before any application starts; JUCE only
+    // looks them up, so on a bare Xvfb they must exist before the application opens its display.
+    const auto protocols = XInternAtom (display.get(), "WM_PROTOCOLS", False);
+    const auto deleteWindow = XInternAtom (display.get(), "WM_DELETE_WINDOW", False);
+    XSync (display.get(), False);
+
+    const juce::File app (VORNIC_STANDALONE);
+    ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { app.getFullPathName() },
+                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+
+    // The application's window, once it is shown at the editor's size (it is created small and
+    // unmapped, then sized and mapped).
+    Window shown = 0;
+    for (int i = 0; i < 300 && shown == 0 && process.isRunning(); ++i)
+    {
+        juce::Thread::sleep (100);
+        std::vector<Window> windows;
+        findWindows (display.get(), DefaultRootWindow (display.get()), "Vornic Modulator", windows);
+        for (auto w : windows)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display.get(), w, &attributes) != 0 && attributes.map_state == IsViewable &&
+                attributes.width >= 820 * 6 / 10 && attributes.height >= 620 * 6 / 10)
+                shown = w;
+        }
+    }
+    ASSERT_NE (shown, 0u) << "no window showed the editor";
+    ASSERT_TRUE (process.isRunning());
+    // Let it finish opening before asking it to close.
+    juce::Thread::sleep (500);
+
+    // The window manager's close request, as a close button sends it.
+    XEvent close {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = shown;
+    close.xclient.message_type = protocols;
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = (long) deleteWindow;
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display.get(), shown, False, NoEventMask, &close);
+    XFlush (display.get());
+
+    const auto finished = process.waitForProcessToFinish (20000);
+    if (! finished)
+        process.kill();
+    EXPECT_TRUE (finished) << "still running after the close request: " << process.readAllProcessOutput();
+    EXPECT_EQ (process.getExitCode(), 0u);
+}
+
+} // namespace
