@@ -124,8 +124,21 @@ void GlassDropdown::paint (juce::Graphics& g)
         w -= shift;
     }
 
-    drawReadout (g, { x, r.getY(), juce::jmax (w, 0.0f), r.getHeight() }, number.toUpperCase(), 14.0f,
-                 unit.toUpperCase(), a, juce::Justification::left, juce::Colour (0xfff4f4f7));
+    // A long choice name ("THROUGH-ZERO") must stay clear of the chevron: where even the readout's
+    // narrowest squeeze would not fit it, it is set smaller (the readout adds a point below 13).
+    w = juce::jmax (w - 3.0f, 0.0f);
+    auto size = 14.0f;
+    auto tight = numberFont;
+    tight.setExtraKerningFactor (0.0f);
+    const auto narrowest = (tight.getStringWidthFloat (number.toUpperCase()) + unitWidth) * 0.78f;
+    if (narrowest > w && narrowest > 0.0f)
+    {
+        const auto fitted = juce::jmax (14.0f * w / narrowest, 11.0f);
+        size = fitted >= 13.0f ? fitted : fitted - 1.0f;
+    }
+
+    drawReadout (g, { x, r.getY(), w, r.getHeight() }, number.toUpperCase(), size, unit.toUpperCase(), a,
+                 juce::Justification::left, juce::Colour (0xfff4f4f7));
     drawOnyxFocus (g, *this, 3.5f);
 }
 
