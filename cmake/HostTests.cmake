@@ -11,10 +11,19 @@ target_compile_definitions(vornic_host_tests PRIVATE
     VORNIC_STANDALONE="$<TARGET_FILE:VornicModulator_Standalone>")
 add_dependencies(vornic_host_tests VornicModulator_VST3 VornicModulator_Standalone)
 
+# The editor suites open real windows and move the X pointer: like the GUI window tests, they take
+# the display one at a time.
+set(_windowSuites "HostedEditor.*:HostedProductEditor.*")
 gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "host."
+    TEST_FILTER "-${_windowSuites}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host TIMEOUT 300)
+gtest_discover_tests(vornic_host_tests
+    TEST_PREFIX "host."
+    TEST_FILTER "${_windowSuites}"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host TIMEOUT 300 RESOURCE_LOCK x-display-focus)
 
 # The editor's window tests once more with the leak checker preloaded into the host process, so
 # that opening, resizing and closing editors (twenty times, and in two instances at once) through

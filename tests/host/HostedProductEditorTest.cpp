@@ -118,7 +118,9 @@ TEST (HostedProductEditor, AKnobDraggedWithTheX11PointerChangesItsParameterInOne
     for (int i = 1; i <= 10; ++i)
         pointer.moveTo (dial - juce::Point<int> (0, 6 * i));
     pointer.button (false);
-    pumpMessages (300);
+    // The release may take a while to arrive on a loaded machine; the gesture's end is the sign.
+    for (int waited = 0; watch.ends == 0 && waited < 10000; waited += 50)
+        pumpMessages (50);
 
     EXPECT_GT (depth->getValue(), before + 0.1f) << "dragged up by 60 pixels";
     EXPECT_GT (watch.changes, 0);
