@@ -15,3 +15,10 @@ gtest_discover_tests(vornic_lv2_tests
     TEST_PREFIX "lv2."
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host TIMEOUT 120)
+
+# The dsp.ttl correction on a file in the LV2 helper's form and on damaged copies of it.
+add_test(NAME lv2.turtleFixup
+    COMMAND "${CMAKE_COMMAND}" "-DFIXUP=${PROJECT_SOURCE_DIR}/cmake/Lv2TurtleFixup.cmake"
+            "-DFIXTURES=${PROJECT_SOURCE_DIR}/tests/lv2/fixtures" "-DWORK=${CMAKE_BINARY_DIR}/test-turtle-fixup"
+            -P "${PROJECT_SOURCE_DIR}/tests/lv2/Lv2TurtleFixupTest.cmake")
+set_tests_properties(lv2.turtleFixup PROPERTIES LABELS host)

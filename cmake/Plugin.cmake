@@ -26,6 +26,15 @@ juce_add_plugin(VornicModulator
     LV2URI "${VORNIC_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# JUCE's helper writes dsp.ttl after each link of the LV2 module; this step runs right after it
+# and corrects the list parameters' scale points and the empty maintainer IRIs.
+if(TARGET VornicModulator_LV2)
+    add_custom_command(TARGET VornicModulator_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:VornicModulator_LV2>/dsp.ttl"
+                -P "${PROJECT_SOURCE_DIR}/cmake/Lv2TurtleFixup.cmake"
+        VERBATIM)
+endif()
+
 file(GLOB_RECURSE VORNIC_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/framework/*.cpp"
     "${PROJECT_SOURCE_DIR}/product/*.cpp")
