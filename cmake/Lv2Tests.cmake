@@ -2,8 +2,8 @@
 # (urid:map, options and bounded block length), as an LV2 host would load it.
 pkg_check_modules(VORNIC_LILV REQUIRED IMPORTED_TARGET lilv-0)
 
-add_executable(vornic_lv2_tests tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2Host.cpp)
-vornic_warnings_for_sources(tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2Host.cpp)
+add_executable(vornic_lv2_tests tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2Host.cpp tests/lv2/Lv2Bundle.cpp)
+vornic_warnings_for_sources(tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2Host.cpp tests/lv2/Lv2Bundle.cpp)
 target_include_directories(vornic_lv2_tests PRIVATE "${PROJECT_SOURCE_DIR}")
 target_link_libraries(vornic_lv2_tests PRIVATE PkgConfig::VORNIC_LILV GTest::gtest_main)
 target_compile_definitions(vornic_lv2_tests PRIVATE
@@ -15,6 +15,22 @@ gtest_discover_tests(vornic_lv2_tests
     TEST_PREFIX "lv2."
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host TIMEOUT 120)
+
+# The bundle's list parameters against the product's own parameters, in process (the bundle's
+# library is not loaded, so only one copy of JUCE runs).
+add_executable(vornic_lv2_list_tests tests/lv2/Lv2ListNamesTest.cpp tests/lv2/Lv2Bundle.cpp)
+vornic_warnings_for_sources(tests/lv2/Lv2ListNamesTest.cpp tests/lv2/Lv2Bundle.cpp)
+vornic_link_core(vornic_lv2_list_tests)
+target_link_libraries(vornic_lv2_list_tests PRIVATE PkgConfig::VORNIC_LILV vornic_test_main GTest::gtest)
+target_compile_definitions(vornic_lv2_list_tests PRIVATE
+    VORNIC_LV2_BUNDLE="$<TARGET_FILE_DIR:VornicModulator_LV2>/"
+    VORNIC_LV2_URI="${VORNIC_LV2_URI}")
+add_dependencies(vornic_lv2_list_tests VornicModulator_LV2)
+
+gtest_discover_tests(vornic_lv2_list_tests
+    TEST_PREFIX "lv2."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host)
 
 # The dsp.ttl correction on a file in the LV2 helper's form and on damaged copies of it.
 add_test(NAME lv2.turtleFixup

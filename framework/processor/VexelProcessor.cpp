@@ -132,6 +132,9 @@ void VexelProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 
     inPrepare.store (false);
     prepared.store (true);
+
+    // JUCE's LV2 client prepares once, from the host's instantiate call.
+    announceParameterValuesToLv2Host();
 }
 
 void VexelProcessor::releaseResources()
@@ -322,8 +325,23 @@ void VexelProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VexelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    stateCodec.load (data, sizeInBytes,
-                     [this] (juce::ValueTree& state, int version) { upgradeState (state, version); });
+    const auto loaded = stateCodec.load (
+        data, sizeInBytes, [this] (juce::ValueTree& state, int version) { upgradeState (state, version); });
+
+    // The parameter tree only notifies values that changed; the host must hear all of them.
+    if (loaded)
+        announceParameterValuesToLv2Host();
+}
+
+void VexelProcessor::announceParameterValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // The same notification as a change of value, with the value unchanged: the parameter tree
+    // and the editor see nothing new, and undo grouping records nothing outside a gesture.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 juce::var VexelProcessor::getStateProperty (const juce::Identifier& name, const juce::var& defaultValue) const

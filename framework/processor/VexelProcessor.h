@@ -178,6 +178,12 @@ private:
 
     void reportLatencyIfConfirmed();
 
+    // LV2 hosts learn parameter values only from the patch:Set messages that JUCE's client sends
+    // for parameters it was told had changed; JUCE 7.0.5 does not answer a host's patch:Get, so
+    // without this a host would show every parameter at 0. Tells the client about every value;
+    // does nothing under other wrappers. Never on the audio thread.
+    void announceParameterValuesToLv2Host();
+
     // juce::AudioProcessorListener
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}

@@ -1,8 +1,12 @@
 #include "tests/lv2/Lv2Host.h"
 
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <cmath>
@@ -130,13 +134,106 @@ float* Lv2Host::control (const std::string& symbol)
     return it == controls.end() ? nullptr : &controlStorage[static_cast<std::size_t> (it->second)];
 }
 
+void Lv2Host::setParameter (const std::string& parameterUri, float value)
+{
+    pendingSets.emplace_back (parameterUri, value);
+}
+
+void Lv2Host::writeInputSequence()
+{
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init (&forge, &features->mapData);
+    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<std::uint8_t*> (atomIn.data()),
+                               atomIn.size() * sizeof (std::uint64_t));
+
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    for (const auto& [uri, value] : pendingSets)
+    {
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Set));
+        lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
+        lv2_atom_forge_urid (&forge, map (uri.c_str()));
+        lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
+        lv2_atom_forge_float (&forge, value);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
+    lv2_atom_forge_pop (&forge, &sequence);
+    pendingSets.clear();
+}
+
+std::vector<std::pair<std::string, float>> Lv2Host::parameterMessages() const
+{
+    std::map<LV2_URID, std::string> uris;
+    for (const auto& [uri, urid] : urids)
+        uris.emplace (urid, uri);
+
+    // Types the plug-in never mapped cannot be on its output: 0 matches nothing.
+    const auto find = [this] (const char* uri) -> LV2_URID
+    {
+        const auto it = urids.find (uri);
+        return it == urids.end() ? 0 : it->second;
+    };
+
+    const auto sequenceType = find (LV2_ATOM__Sequence), objectType = find (LV2_ATOM__Object),
+               setType = find (LV2_PATCH__Set), propertyKey = find (LV2_PATCH__property),
+               valueKey = find (LV2_PATCH__value), uridType = find (LV2_ATOM__URID), floatType = find (LV2_ATOM__Float);
+
+    std::vector<std::pair<std::string, float>> result;
+    const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (atomOut.data());
+    if (sequence->atom.type != sequenceType || sequenceType == 0)
+        return result;
+
+    LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+    {
+        if (event->body.type != objectType)
+            continue;
+
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        if (object->body.otype != setType)
+            continue;
+
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get (object, propertyKey, &property, valueKey, &value, 0);
+
+        if (property != nullptr && property->type == uridType && value != nullptr && value->type == floatType)
+        {
+            const auto it = uris.find (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+            result.emplace_back (it != uris.end() ? it->second : std::string(),
+                                 reinterpret_cast<const LV2_Atom_Float*> (value)->body);
+        }
+    }
+
+    return result;
+}
+
+const void* Lv2Host::portValueCallback (const char* symbol, void* handle, std::uint32_t* size, std::uint32_t* type)
+{
+    auto& host = *static_cast<Lv2Host*> (handle);
+    *size = sizeof (float);
+    *type = host.map (LV2_ATOM__Float);
+    return host.control (symbol);
+}
+
+Lv2Host::State Lv2Host::saveState()
+{
+    return State (lilv_state_new_from_instance (plugin, instance, &features->mapData, nullptr, nullptr, nullptr,
+                                                nullptr, &Lv2Host::portValueCallback, this,
+                                                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features->list.data()));
+}
+
+void Lv2Host::restoreState (const LilvState& state)
+{
+    lilv_state_restore (&state, instance, nullptr, nullptr, 0, features->list.data());
+}
+
 void Lv2Host::run (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
-    auto* in = reinterpret_cast<LV2_Atom_Sequence*> (atomIn.data());
-    in->atom.type = map (LV2_ATOM__Sequence);
-    in->atom.size = sizeof (LV2_Atom_Sequence_Body);
-    in->body.unit = 0;
-    in->body.pad = 0;
+    writeInputSequence();
 
     auto* out = reinterpret_cast<LV2_Atom*> (atomOut.data());
     out->type = map (LV2_ATOM__Chunk);

@@ -6,13 +6,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vornic::test
 {
 
 /** A minimal LV2 host around lilv: one plug-in instance with the features JUCE's client needs,
-    stereo audio ports, an empty atom sequence in, and every control port connected. */
+    stereo audio ports, every control port connected, and the control atom ports: patch:Set
+    messages in, and the patch:Set messages the plug-in sends read back after each run. */
 class Lv2Host
 {
 public:
@@ -29,9 +31,28 @@ public:
     /** Runs n samples: input channels in, output channels out. */
     void run (const float* inL, const float* inR, float* outL, float* outR, int n);
 
+    /** Sends a patch:Set of the parameter (its full URI) to the value with the next run. */
+    void setParameter (const std::string& parameterUri, float value);
+
+    /** The patch:Set messages on the control output of the last run, in order: parameter URI and
+        value. Anything else on the output is left out. */
+    std::vector<std::pair<std::string, float>> parameterMessages() const;
+
+    struct StateDeleter
+    {
+        void operator() (LilvState* state) const { lilv_state_free (state); }
+    };
+    using State = std::unique_ptr<LilvState, StateDeleter>;
+
+    /** The plug-in's state as a host saves it with a project, and its restore. Never during run. */
+    State saveState();
+    void restoreState (const LilvState& state);
+
 private:
     LV2_URID map (const char* uri);
     static LV2_URID mapCallback (void* handle, const char* uri);
+    static const void* portValueCallback (const char* symbol, void* handle, std::uint32_t* size, std::uint32_t* type);
+    void writeInputSequence();
 
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
@@ -42,6 +63,7 @@ private:
     std::vector<std::uint32_t> portIndexOf;
     std::vector<float> controlStorage;
 
+    std::vector<std::pair<std::string, float>> pendingSets;
     std::vector<std::uint64_t> atomIn, atomOut;
     std::uint32_t atomInPort = ~0u, atomOutPort = ~0u;
     std::vector<std::uint32_t> audioIn, audioOut;

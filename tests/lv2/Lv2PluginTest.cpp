@@ -1,13 +1,19 @@
+#include "tests/lv2/Lv2Bundle.h"
 #include "tests/lv2/Lv2Host.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
 using vornic::test::Lv2Host;
+using vornic::test::readParameters;
 
 struct Signal
 {
@@ -23,6 +29,22 @@ struct Signal
     }
     std::vector<float> l, r, outL, outR;
 };
+
+std::string parameterUri (const char* id)
+{
+    return std::string (VORNIC_LV2_URI) + ":" + id;
+}
+
+// The parameter messages of one run, checked to name every parameter exactly once.
+std::map<std::string, float> announcedOnce (const Lv2Host& host, size_t expectedCount)
+{
+    std::map<std::string, float> values;
+    for (const auto& [uri, value] : host.parameterMessages())
+        EXPECT_TRUE (values.emplace (uri, value).second) << uri << " announced twice";
+
+    EXPECT_EQ (values.size(), expectedCount);
+    return values;
+}
 } // namespace
 
 TEST (Lv2Plugin, loadsWithItsUriNameAndStereoPorts)
@@ -81,4 +103,107 @@ TEST (Lv2Plugin, hostBypassGoesThroughTheRampedPathToTheDrySignal)
         ASSERT_FLOAT_EQ (s.outL[i], s.l[i]) << i;
         ASSERT_FLOAT_EQ (s.outR[i], s.r[i]) << i;
     }
+}
+
+TEST (Lv2Plugin, theHostHearsEveryParameterOnceAfterInstantiation)
+{
+    Lv2Host host (VORNIC_LV2_BUNDLE, VORNIC_LV2_URI, 48000.0, 256);
+    ASSERT_TRUE (host.isLoaded());
+    const auto parameters = readParameters (VORNIC_LV2_BUNDLE, VORNIC_LV2_URI);
+    ASSERT_EQ (parameters.size(), 16u);
+
+    Signal s (256);
+    host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+
+    // A fresh instance holds its defaults (the test home has no user Default).
+    const auto announced = announcedOnce (host, parameters.size());
+    for (const auto& [uri, info] : parameters)
+    {
+        ASSERT_EQ (announced.count (uri), 1u) << uri;
+        EXPECT_FLOAT_EQ (announced.at (uri), info.defaultValue) << uri;
+    }
+
+    host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+    EXPECT_TRUE (host.parameterMessages().empty()) << "announced once, not on every block";
+}
+
+TEST (Lv2Plugin, theHostHearsEveryRestoredValueAfterAStateRestore)
+{
+    Lv2Host host (VORNIC_LV2_BUNDLE, VORNIC_LV2_URI, 48000.0, 256);
+    ASSERT_TRUE (host.isLoaded());
+    const auto parameters = readParameters (VORNIC_LV2_BUNDLE, VORNIC_LV2_URI);
+    Signal s (256);
+    host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+
+    const std::map<std::string, float> saved { { parameterUri ("mode"), 2.0f },    { parameterUri ("rate"), 2.5f },
+                                               { parameterUri ("sync"), 1.0f },    { parameterUri ("note"), 5.0f },
+                                               { parameterUri ("voices"), 3.0f },  { parameterUri ("stages"), 4.0f },
+                                               { parameterUri ("output"), -6.0f }, { parameterUri ("bypass"), 1.0f } };
+    for (const auto& [uri, value] : saved)
+        host.setParameter (uri, value);
+    host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+    const auto state = host.saveState();
+    ASSERT_NE (state, nullptr);
+
+    // Move on, partly to other values, then go back to the saved state.
+    host.setParameter (parameterUri ("mode"), 4.0f);
+    host.setParameter (parameterUri ("rate"), 0.2f);
+    host.setParameter (parameterUri ("depth"), 90.0f);
+    host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+
+    host.restoreState (*state);
+    host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+
+    const auto announced = announcedOnce (host, parameters.size());
+    for (const auto& [uri, info] : parameters)
+    {
+        ASSERT_EQ (announced.count (uri), 1u) << uri;
+        const auto it = saved.find (uri);
+        EXPECT_FLOAT_EQ (announced.at (uri), it != saved.end() ? it->second : info.defaultValue) << uri;
+    }
+}
+
+TEST (Lv2Plugin, everyListPointIsAValueOfItsRangeThatThePluginKeeps)
+{
+    Lv2Host host (VORNIC_LV2_BUNDLE, VORNIC_LV2_URI, 48000.0, 256);
+    ASSERT_TRUE (host.isLoaded());
+    Signal s (256);
+    host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+
+    std::vector<std::string> lists;
+    for (const auto& [uri, info] : readParameters (VORNIC_LV2_BUNDLE, VORNIC_LV2_URI))
+    {
+        if (info.scalePoints.empty())
+            continue;
+
+        lists.push_back (uri.substr (uri.rfind (':') + 1));
+
+        // One point per whole number of the range, each labelled once.
+        std::map<float, std::string> byValue;
+        for (const auto& point : info.scalePoints)
+            EXPECT_TRUE (byValue.emplace (point.value, point.label).second) << uri << " " << point.label;
+        ASSERT_EQ (byValue.size(), (size_t) (info.maximum - info.minimum) + 1) << uri;
+        auto expected = info.minimum;
+        for (const auto& [value, text] : byValue)
+            EXPECT_EQ (value, expected++) << uri << " " << text;
+
+        // The plug-in takes each point's value as it is: a save and restore hands it back.
+        for (const auto& point : info.scalePoints)
+        {
+            host.setParameter (uri, point.value);
+            host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+            const auto state = host.saveState();
+            host.restoreState (*state);
+            host.run (s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), 256);
+
+            float kept = NAN;
+            for (const auto& [announcedUri, value] : host.parameterMessages())
+                if (announcedUri == uri)
+                    kept = value;
+            EXPECT_EQ (kept, point.value) << uri << " " << point.label;
+        }
+    }
+
+    std::sort (lists.begin(), lists.end());
+    EXPECT_EQ (lists, (std::vector<std::string> { "bypass", "mode", "monocheck", "note", "stages", "sync", "voices" }));
 }
