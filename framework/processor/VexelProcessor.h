@@ -181,7 +181,8 @@ private:
     // LV2 hosts learn parameter values only from the patch:Set messages that JUCE's client sends
     // for parameters it was told had changed; JUCE 7.0.5 does not answer a host's patch:Get, so
     // without this a host would show every parameter at 0. Tells the client about every value;
-    // does nothing under other wrappers. Never on the audio thread.
+    // does nothing under other wrappers. Runs where the LV2 client prepares (instantiate) and
+    // loads state (restore): host threads that LV2 keeps apart from run, never the audio thread.
     void announceParameterValuesToLv2Host();
 
     // juce::AudioProcessorListener
