@@ -452,11 +452,12 @@ TEST_F (PresetBrowserWindowTest, ShowPresetsFolderRunsTheOpenerWithoutAShell)
         ScopedPath path (bin);
         b.performAction (Browser::showFolder, -1, {});
         EXPECT_TRUE (b.getNotice().isEmpty()) << b.getNotice();
-        // Starting a process can take a while on a loaded machine; the bound only stops a hang.
-        ASSERT_TRUE (pumpUntil ([&] { return log.loadFileAsString().endsWith ("|"); }, 20000)) << name;
-
+        // Starting a process can take a while on a loaded machine; the bound only stops a hang. The
+        // opener writes its arguments one at a time, so wait for the whole line, not its first piece.
         const auto folder = store().getPresetsFolder().getFullPathName();
-        EXPECT_EQ (log.loadFileAsString(), juce::String (name) == "gio" ? "open|" + folder + "|" : folder + "|");
+        const auto expected = juce::String (name) == "gio" ? "open|" + folder + "|" : folder + "|";
+        pumpUntil ([&] { return log.loadFileAsString() == expected; }, 20000);
+        EXPECT_EQ (log.loadFileAsString(), expected) << name;
     }
 }
 
