@@ -452,8 +452,8 @@ TEST_F (PresetBrowserWindowTest, ShowPresetsFolderRunsTheOpenerWithoutAShell)
         ScopedPath path (bin);
         b.performAction (Browser::showFolder, -1, {});
         EXPECT_TRUE (b.getNotice().isEmpty()) << b.getNotice();
-        // Starting a process can take a while on a loaded machine; the bound only stops a hang.
-        ASSERT_TRUE (pumpUntil ([&] { return log.loadFileAsString().endsWith ("|"); }, 20000)) << name;
+        // Starting a process can take a while on a loaded machine.
+        ASSERT_TRUE (pumpUntil ([&] { return log.loadFileAsString().endsWith ("|"); })) << name;
 
         const auto folder = store().getPresetsFolder().getFullPathName();
         EXPECT_EQ (log.loadFileAsString(), juce::String (name) == "gio" ? "open|" + folder + "|" : folder + "|");
