@@ -13,6 +13,7 @@ packages=(
     clang clang-format libclang-rt-14-dev liblsan0 valgrind
     xvfb xauth
     woff2
+    mawk # awk in .ci/run and the scripts; the only tool they use outside Debian's essential set
 )
 # The fonts come from the npm registry; any working npm will do.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

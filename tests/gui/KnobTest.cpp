@@ -3,6 +3,7 @@
 #include "framework/params/Params.h"
 #include "product/dsp/KestroProcessor.h"
 #include "tests/support/ControlEvents.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@ using vornic::test::ParameterHolder;
 
 const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
 const juce::ModifierKeys shiftLeft { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
-
-void runMessages (int ms = 20)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
 
 class KnobTest : public ::testing::Test
 {
@@ -34,6 +30,12 @@ protected:
     void setDepth (float percent) { processor.depth->setValueNotifyingHost (processor.depth->convertTo0to1 (percent)); }
 
     float depth() const { return processor.depth->get(); }
+
+    /** The entry box closes itself asynchronously once it has been answered. */
+    void entryClosed()
+    {
+        vornic::test::runMessagesUntil ([this] { return knob.getTextEntry() == nullptr; });
+    }
 
     /** Presses on the dial and moves 4 pixels up, which arms the drag; returns the drag's origin. */
     juce::Point<float> startDrag (juce::ModifierKeys mods = left)
@@ -410,7 +412,7 @@ TEST_F (KnobTest, EntryBoxAppliesOnReturnAndClosesWithoutApplyingOnEscape)
 
     box->setText ("66");
     box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessages();
+    entryClosed();
     EXPECT_FLOAT_EQ (depth(), 66.0f);
     EXPECT_EQ (log.count (GestureLog::Entry::begin), 1);
     EXPECT_TRUE (log.isCompleteGestures());
@@ -419,7 +421,7 @@ TEST_F (KnobTest, EntryBoxAppliesOnReturnAndClosesWithoutApplyingOnEscape)
     knob.showTextEntry();
     knob.getTextEntry()->setText ("12");
     knob.getTextEntry()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    runMessages();
+    entryClosed();
     EXPECT_EQ (knob.getTextEntry(), nullptr);
     EXPECT_FLOAT_EQ (depth(), 66.0f);
 
@@ -427,7 +429,7 @@ TEST_F (KnobTest, EntryBoxAppliesOnReturnAndClosesWithoutApplyingOnEscape)
     ASSERT_NE (knob.getTextEntry(), nullptr) << "Return opens the box";
     knob.getTextEntry()->setText ("abc");
     knob.getTextEntry()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessages();
+    entryClosed();
     EXPECT_EQ (knob.getTextEntry(), nullptr) << "ignored text closes the box all the same";
     EXPECT_FLOAT_EQ (depth(), 66.0f);
 

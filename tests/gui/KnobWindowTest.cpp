@@ -5,6 +5,7 @@
 #include "framework/controls/Palette.h"
 #include "product/dsp/KestroProcessor.h"
 #include "tests/support/ControlEvents.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST_F (KnobWindowTest, AClickOutsideTheEntryBoxClosesItWithoutApplying)
     EXPECT_EQ (knob->getTextEntry(), box) << "a click inside the box keeps it open";
 
     mouse->click ({ 230.0f, 80.0f });
-    runMessages();
+    vornic::test::runMessagesUntil ([this] { return knob->getTextEntry() == nullptr; });
     EXPECT_EQ (knob->getTextEntry(), nullptr);
     EXPECT_FLOAT_EQ (processor.depth->get(), 50.0f);
 }

@@ -456,7 +456,7 @@ TEST_F (PresetBrowserWindowTest, ShowPresetsFolderRunsTheOpenerWithoutAShell)
         // opener writes its arguments one at a time, so wait for the whole line, not its first piece.
         const auto folder = store().getPresetsFolder().getFullPathName();
         const auto expected = juce::String (name) == "gio" ? "open|" + folder + "|" : folder + "|";
-        pumpUntil ([&] { return log.loadFileAsString() == expected; }, 20000);
+        pumpUntil ([&] { return log.loadFileAsString() == expected; });
         EXPECT_EQ (log.loadFileAsString(), expected) << name;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/MessageLoop.h"
 #include "tools/host/HostedPlugin.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "tests/host/HostFixture.h"
 
 using vornic::test::loadBuiltPlugin;
-using vornic::test::pumpMessages;
 using vornic::test::setByText;
 
 // What a DAW relies on for latency compensation: bypassed, the plug-in is a pure delay of exactly
@@ -45,7 +44,7 @@ TEST (HostedBypass, bypassedOutputIsTheInputDelayedByTheReportedLatency)
         };
 
         runBlocks (8, false);
-        pumpMessages();
+        vornic::test::runMessagesUntil ([&, latency = latency] { return plugin->getLatencySamples() == latency; });
         ASSERT_EQ (plugin->getLatencySamples(), latency) << mode;
 
         setByText (*plugin, "bypass", "On");

@@ -95,8 +95,8 @@ TEST (HostedPlugin, reportsEightMillisecondsOfLatencyInTheLatencyModes)
     for (auto [mode, latency] : cases)
     {
         setByText (*plugin, "mode", mode);
-        const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-        while (plugin->getLatencySamples() != latency && juce::Time::getMillisecondCounter() < deadline)
+        // Blocks and messages until the host hears of the new latency; the bound only stops a hang.
+        for (int round = 0; round < 5000 && plugin->getLatencySamples() != latency; ++round)
         {
             buffer.clear();
             plugin->processBlock (buffer, midi);

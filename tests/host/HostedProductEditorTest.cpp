@@ -101,7 +101,16 @@ TEST (HostedProductEditor, AKnobDraggedWithTheX11PointerChangesItsParameterInOne
     ASSERT_NE (window->editor, nullptr);
     EXPECT_EQ (window->editor->getWidth(), 820) << "the product's editor at 100 percent";
     EXPECT_EQ (window->editor->getHeight(), 620);
-    pumpMessages (1500);
+    // The pointer reaches the window only once the X server shows it.
+    const auto viewable = [&]
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display.get(), (Window) (juce::pointer_sized_uint) window->getWindowHandle(),
+                                     &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    };
+    ASSERT_TRUE (vornic::test::runMessagesUntil (viewable));
+    pumpMessages (100);
 
     auto* depth = vornic::host::findParameter (*plugin, "depth");
     ASSERT_NE (depth, nullptr);
@@ -190,10 +199,10 @@ TEST (HostedProductEditor, StandaloneStartsShowsTheEditorAndClosesCleanly)
     }
     ASSERT_NE (shown, 0u) << "no window showed the editor";
     ASSERT_TRUE (process.isRunning());
-    // Let it finish opening before asking it to close.
-    juce::Thread::sleep (500);
 
-    // The window manager's close request, as a close button sends it.
+    // The window manager's close request, as a close button sends it. An application still busy
+    // opening may not act on it yet, so it is repeated until the process ends; the bound on
+    // repeats only stops a hang.
     XEvent close {};
     close.xclient.type = ClientMessage;
     close.xclient.window = shown;
@@ -201,10 +210,14 @@ TEST (HostedProductEditor, StandaloneStartsShowsTheEditorAndClosesCleanly)
     close.xclient.format = 32;
     close.xclient.data.l[0] = (long) deleteWindow;
     close.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display.get(), shown, False, NoEventMask, &close);
-    XFlush (display.get());
 
-    const auto finished = process.waitForProcessToFinish (20000);
+    auto finished = false;
+    for (int attempt = 0; attempt < 120 && ! finished; ++attempt)
+    {
+        XSendEvent (display.get(), shown, False, NoEventMask, &close);
+        XFlush (display.get());
+        finished = process.waitForProcessToFinish (500);
+    }
     if (! finished)
         process.kill();
     EXPECT_TRUE (finished) << "still running after the close request: " << process.readAllProcessOutput();

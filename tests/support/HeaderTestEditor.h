@@ -115,9 +115,10 @@ private:
 };
 
 /** Delivers pending messages (change broadcasts, asynchronous calls, text-change notices) until
-    done() holds, for at most a number of rounds of about a millisecond each. */
+    done() holds. Each round delivers at least one message or waits a millisecond; the bound on
+    rounds only stops a hang, so it is far more than a loaded machine needs. */
 template <typename Done>
-bool pumpUntil (Done done, int rounds = 400)
+bool pumpUntil (Done done, int rounds = 60000)
 {
     for (int round = 0; round < rounds && ! done(); ++round)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);

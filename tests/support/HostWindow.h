@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "tests/support/MessageLoop.h"
 
-#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vornic::test
 {
@@ -66,21 +66,5 @@ private:
     juce::Component& editor;
     juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
-
-/** Delivers messages until done() holds or a generous bound of time has passed (the bound only
-    keeps a broken build from hanging; nothing is measured against it). */
-inline bool runMessagesUntil (const std::function<bool()>& done, int boundMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) boundMs;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
-/** Delivers messages for a while. */
-inline void runMessagesFor (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 } // namespace vornic::test

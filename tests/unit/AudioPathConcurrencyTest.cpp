@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -26,6 +25,26 @@ TEST (AudioPathConcurrency, audioThreadRunsCleanWhileOtherThreadsWorkTheSwitches
     std::atomic<bool> allFinite { true };
     std::atomic<long> blocks { 0 };
     std::atomic<long> meterSamples { 0 };
+    std::atomic<long> flips { 0 }, restarts { 0 }, meterReads { 0 }, switches { 0 };
+
+    // Paced by the audio thread's progress rather than by the clock: each other thread acts once
+    // every few blocks, however fast or slow the machine runs them.
+    const auto waitForBlocks = [&] (long& seen, long stride)
+    {
+        while (running.load() && blocks.load() < seen + stride)
+            std::this_thread::yield();
+        seen = blocks.load();
+        return running.load();
+    };
+
+    // The audio thread runs a fixed number of blocks, and then on until every other thread has
+    // had its turns; the second bound only stops a hang.
+    constexpr long audioBlocks = 3000;
+    constexpr long turns = 50;
+    const auto othersDone = [&] {
+        return flips.load() >= turns && restarts.load() >= turns && meterReads.load() >= turns &&
+               switches.load() >= turns;
+    };
 
     std::thread audio (
         [&]
@@ -33,7 +52,7 @@ TEST (AudioPathConcurrency, audioThreadRunsCleanWhileOtherThreadsWorkTheSwitches
             juce::AudioBuffer<float> buffer (2, 256);
             juce::MidiBuffer midi;
             juce::int64 n = 0;
-            while (running.load())
+            while (blocks.load() < audioBlocks || (! othersDone() && blocks.load() < 1000 * audioBlocks))
             {
                 for (int i = 0; i < 256; ++i, ++n)
                 {
@@ -56,17 +75,18 @@ TEST (AudioPathConcurrency, audioThreadRunsCleanWhileOtherThreadsWorkTheSwitches
 
                 blocks.fetch_add (1);
             }
+            running = false;
         });
 
     std::thread automation (
         [&]
         {
             auto on = false;
-            while (running.load())
+            for (long seen = 0; waitForBlocks (seen, 1);)
             {
                 on = ! on;
                 fx.getBypassParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f);
-                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+                flips.fetch_add (1);
             }
         });
 
@@ -74,11 +94,11 @@ TEST (AudioPathConcurrency, audioThreadRunsCleanWhileOtherThreadsWorkTheSwitches
         [&]
         {
             auto i = 0;
-            while (running.load())
+            for (long seen = 0; waitForBlocks (seen, 2);)
             {
                 fx.reset();
                 fx.latency = (++i % 3 == 0) ? 0 : 384;
-                std::this_thread::sleep_for (std::chrono::milliseconds (7));
+                restarts.fetch_add (1);
             }
         });
 
@@ -93,13 +113,13 @@ TEST (AudioPathConcurrency, audioThreadRunsCleanWhileOtherThreadsWorkTheSwitches
                     const auto reading = source.read (ch);
                     meterSamples.fetch_add (reading.sampleCount);
                 }
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                meterReads.fetch_add (1);
+                std::this_thread::yield();
             }
         });
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1000);
     auto step = 0;
-    while (std::chrono::steady_clock::now() < end)
+    for (long seen = 0; waitForBlocks (seen, 1);)
     {
         ++step;
         fx.setDeltaEnabled (step % 2 == 0);
@@ -107,15 +127,15 @@ TEST (AudioPathConcurrency, audioThreadRunsCleanWhileOtherThreadsWorkTheSwitches
         if (step % 5 == 0)
             fx.toggleMatchedBypass();
         (void) fx.getMatchGainDb();
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        switches.fetch_add (1);
     }
 
-    running = false;
     for (auto* thread : { &audio, &automation, &control, &meter })
         thread->join();
 
     EXPECT_TRUE (allFinite.load());
-    EXPECT_GT (blocks.load(), 10);
+    EXPECT_TRUE (othersDone()) << flips.load() << " " << restarts.load() << " " << meterReads.load() << " "
+                               << switches.load();
     EXPECT_GT (meterSamples.load(), 0);
     EXPECT_TRUE (std::isfinite (fx.getMatchGainDb()));
 }

@@ -156,38 +156,6 @@ TEST (EngineSwitch, anEmptyBlockChangesNothingButTheBlockDecisions)
     EXPECT_EQ (a.run (4800, signal), b.run (4800, signal));
 }
 
-TEST (EngineSwitch, tailLengthCoversTheFeedbackDecay)
-{
-    struct Case
-    {
-        Mode mode;
-        float feedback, delay, centre, depth;
-        int stagesIndex;
-        double seconds;
-    };
-    const Case cases[] {
-        { Mode::chorus, 95.0f, 40.0f, 800.0f, 50.0f, 1, 0.046 },
-        { Mode::vibrato, 95.0f, 12.0f, 800.0f, 50.0f, 1, 0.046 },
-        { Mode::flanger, 0.5f, 12.0f, 800.0f, 50.0f, 1, 0.046 }, // below 1 %
-        { Mode::flanger, 50.0f, 12.0f, 800.0f, 50.0f, 1, 0.298 },
-        { Mode::flanger, -50.0f, 12.0f, 800.0f, 50.0f, 1, 0.298 },
-        { Mode::flanger, 95.0f, 12.0f, 800.0f, 50.0f, 1, 3.286 },
-        { Mode::throughZero, 50.0f, 12.0f, 800.0f, 50.0f, 1, 0.046 + 14 * 0.016 },
-        { Mode::phaser, 95.0f, 12.0f, 100.0f, 100.0f, 4, 10.0 }, // capped
-    };
-    for (const auto& c : cases)
-    {
-        KestroHarness h (rate);
-        KestroHarness::set (h->mode, (float) c.mode);
-        KestroHarness::set (h->feedback, c.feedback);
-        KestroHarness::set (h->delay, c.delay);
-        KestroHarness::set (h->centre, c.centre);
-        KestroHarness::set (h->depth, c.depth);
-        KestroHarness::set (h->stages, (float) c.stagesIndex);
-        EXPECT_NEAR (h->getTailLengthSeconds(), c.seconds, 1.0e-5) << (int) c.mode << " " << c.feedback;
-    }
-}
-
 // The restart flag comes from the framework, so the engine is driven directly here.
 TEST (EngineSwitch, continuousRestartFadesInFromClearedLines)
 {

@@ -1,4 +1,5 @@
 #include "product/dsp/KestroProcessor.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -119,10 +120,7 @@ TEST (ProcessorBase, latencyChangeOnAnotherThreadIsNotReportedFromThatThread)
     std::thread audio ([&] { p.processBlock (buffer, midi); });
     audio.join();
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-    while (p.getLatencySamples() != 384 && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
+    vornic::test::runMessagesUntil ([&p] { return p.getLatencySamples() == 384; });
     EXPECT_EQ (p.getLatencySamples(), 384);
 }
 
