@@ -182,9 +182,9 @@ TEST (HostedProductEditor, StandaloneStartsShowsTheEditorAndClosesCleanly)
                                 juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
 
     // The application's window, once it is shown at the editor's size (it is created small and
-    // unmapped, then sized and mapped).
+    // unmapped, then sized and mapped). The bound only stops a hang on a starved machine.
     Window shown = 0;
-    for (int i = 0; i < 300 && shown == 0 && process.isRunning(); ++i)
+    for (int i = 0; i < 1200 && shown == 0 && process.isRunning(); ++i)
     {
         juce::Thread::sleep (100);
         std::vector<Window> windows;
