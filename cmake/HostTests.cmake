@@ -1,7 +1,10 @@
 # Host tests load the built VST3 bundle through JUCE's VST3 hosting, as a DAW does.
 file(GLOB VORNIC_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/host/*.cpp")
-add_executable(vornic_host_tests ${VORNIC_HOST_TEST_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/IgnoreXErrors.cpp")
+add_executable(vornic_host_tests ${VORNIC_HOST_TEST_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/IgnoreXErrors.cpp"
+    ${VORNIC_GUARD_SUPPORT_SOURCES})
 vornic_warnings_for_sources(${VORNIC_HOST_TEST_SOURCES})
+# The guard watches the loaded bundle too: its JUCE resolves malloc and the pthread waits through us.
+vornic_link_guard(vornic_host_tests)
 find_package(X11 REQUIRED)
 target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest X11::X11 X11::Xtst ${CMAKE_DL_LIBS})
 target_include_directories(vornic_host_tests SYSTEM PRIVATE

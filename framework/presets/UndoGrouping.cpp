@@ -5,14 +5,6 @@
 namespace vexel
 {
 
-namespace
-{
-bool isMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-} // namespace
-
 /** One parameter's move from one normalised value to another. It is recorded after the move
     has happened, so its first perform() has nothing to do; later ones are redos. */
 class UndoGrouping::ValueChange : public juce::UndoableAction
@@ -62,7 +54,10 @@ private:
     bool skipNextPerform;
 };
 
-UndoGrouping::UndoGrouping (juce::AudioProcessor& p, juce::UndoManager& um) : processor (p), undoManager (um) {}
+UndoGrouping::UndoGrouping (juce::AudioProcessor& p, juce::UndoManager& um, const MessageThreadCheck& check)
+    : processor (p), undoManager (um), messageThread (check)
+{
+}
 
 UndoGrouping::~UndoGrouping()
 {
@@ -79,7 +74,7 @@ juce::RangedAudioParameter* UndoGrouping::getRanged (int parameterIndex) const
 
 void UndoGrouping::gestureBegan (int parameterIndex)
 {
-    if (! isMessageThread() || undoManager.isPerformingUndoRedo())
+    if (! messageThread.isMessageThread() || undoManager.isPerformingUndoRedo())
         return;
 
     const auto restart = gestureSet.empty() || gestureSet.count (parameterIndex) > 0;
@@ -101,7 +96,7 @@ void UndoGrouping::gestureBegan (int parameterIndex)
 
 void UndoGrouping::gestureEnded (int parameterIndex)
 {
-    if (! isMessageThread())
+    if (! messageThread.isMessageThread())
         return;
 
     gestureSet.erase (parameterIndex);
@@ -109,7 +104,8 @@ void UndoGrouping::gestureEnded (int parameterIndex)
 
 void UndoGrouping::parameterChanged (int parameterIndex, float)
 {
-    if (! isMessageThread() || undoManager.isPerformingUndoRedo() || gestureSet.count (parameterIndex) == 0)
+    if (! messageThread.isMessageThread() || undoManager.isPerformingUndoRedo() ||
+        gestureSet.count (parameterIndex) == 0)
         return;
 
     auto* parameter = getRanged (parameterIndex);
@@ -130,7 +126,7 @@ void UndoGrouping::clearHistory()
 {
     ++historyGeneration;
 
-    if (isMessageThread())
+    if (messageThread.isMessageThread())
     {
         cancelPendingUpdate();
         undoManager.clearUndoHistory();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/processor/MessageThreadCheck.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -15,7 +17,8 @@ namespace vexel
     written only by the parameter tree itself (under its own lock) and by a host's state load,
     so the undo manager never runs on the host's thread and never races a state save.
 
-    Rules, all on the message thread (calls from other threads are ignored):
+    Rules, all on the message thread (calls from other threads are ignored; the check never asks
+    JUCE, whose answer takes a lock, because automation reaches parameterChanged on the audio thread):
     - a gesture that begins while no gesture is open, or for a parameter whose gesture never
       ended, starts a new step; one that begins while others are open joins their step;
     - a value change of a parameter whose gesture is open is recorded at once in the open step;
@@ -27,7 +30,8 @@ namespace vexel
 class UndoGrouping : private juce::AsyncUpdater
 {
 public:
-    UndoGrouping (juce::AudioProcessor& processor, juce::UndoManager& undoManager);
+    UndoGrouping (juce::AudioProcessor& processor, juce::UndoManager& undoManager,
+                  const MessageThreadCheck& messageThread);
     ~UndoGrouping() override;
 
     void gestureBegan (int parameterIndex);
@@ -60,6 +64,7 @@ private:
 
     juce::AudioProcessor& processor;
     juce::UndoManager& undoManager;
+    const MessageThreadCheck& messageThread;
     std::set<int> gestureSet;
     std::map<int, float> valuesAtGestureBegin;
     int operationDepth = 0;

@@ -11,13 +11,6 @@ namespace
 {
 constexpr int maximumLatency = AudioPath::maximumLatency;
 constexpr int latencyPollMs = 20;
-
-// The one place that asks which thread runs: setEffectLatency reports at once on the message
-// thread and leaves the report to the timer on the audio thread.
-bool isMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
 } // namespace
 
 VexelProcessor::VexelProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
@@ -159,6 +152,9 @@ juce::uint32 VexelProcessor::readMillisecondCounter() const
 
 void VexelProcessor::runBlock (juce::AudioBuffer<float>& buffer, bool hostBypass)
 {
+    // Whatever runs in here, even on a thread that is also the message thread, defers its reports.
+    const MessageThreadCheck::AudioBlock audioBlock (messageThread);
+
     AudioPath::BlockContext block;
     block.nowMs = readMillisecondCounter();
     block.position = readPlayingSamplePosition (getPlayHead());
@@ -265,7 +261,7 @@ void VexelProcessor::setEffectLatency (int samples)
             return;
     }
 
-    if (inPrepare.load() || isMessageThread())
+    if (inPrepare.load() || messageThread.isMessageThread())
     {
         reportedLatency.store (clamped);
         setLatencySamples (clamped);
@@ -291,6 +287,9 @@ void VexelProcessor::reportLatencyIfConfirmed()
 
 void VexelProcessor::timerCallback()
 {
+    // Timers run on the message thread: follow it if the host has moved it.
+    messageThread.noteMessageThread();
+
     const auto pending = latencyToReport.exchange (-1);
     if (pending >= 0 && pending != reportedLatency.load())
     {
@@ -303,7 +302,7 @@ void VexelProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int 
 {
     undoGrouping.parameterChanged (parameterIndex, newValue);
 
-    if (prepared.load() && ! inPrepare.load() && isMessageThread())
+    if (prepared.load() && ! inPrepare.load() && messageThread.isMessageThread())
         reportLatencyIfConfirmed();
 }
 

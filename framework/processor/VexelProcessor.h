@@ -6,6 +6,7 @@
 #include "framework/presets/StateCodec.h"
 #include "framework/presets/UndoGrouping.h"
 #include "framework/processor/AudioPath.h"
+#include "framework/processor/MessageThreadCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -216,7 +217,9 @@ private:
     // undo steps come only from the processor's own listener through undoGrouping.
     juce::CriticalSection stateLock;
     juce::UndoManager undoManager { 30000, 30 };
-    UndoGrouping undoGrouping { *this, undoManager };
+    // Which thread a listener callback runs on, answered without JUCE's lock (see the class).
+    MessageThreadCheck messageThread;
+    UndoGrouping undoGrouping { *this, undoManager, messageThread };
     juce::AudioProcessorValueTreeState parameters;
     juce::AudioParameterBool* bypassParameter = nullptr;
     PresetManager presetManager;

@@ -2,7 +2,7 @@
 // bypass) come straight from the test.
 
 #include "framework/processor/AudioPath.h"
-#include "tests/support/AllocationGuard.h"
+#include "tests/support/AudioThreadGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ struct Driver
             block.bypassed = bypassed;
             block.nonRealtime = nonRealtime;
             {
-                vornic::test::AllocationGuard guard;
+                vornic::test::AudioThreadGuard guard;
                 path.process (buffer, nullptr, block);
                 EXPECT_EQ (guard.getCount(), 0);
             }

@@ -1,4 +1,4 @@
-#include "tests/support/AllocationGuard.h"
+#include "tests/support/AudioThreadGuard.h"
 #include "tests/support/DelayEffect.h"
 #include "tests/support/TestPlayHead.h"
 
@@ -65,7 +65,7 @@ public:
 
         juce::MidiBuffer midi;
         {
-            vornic::test::AllocationGuard guard;
+            vornic::test::AudioThreadGuard guard;
             if (hostBypass)
                 fx.processBlockBypassed (buffer, midi);
             else
@@ -325,7 +325,7 @@ TEST (AudioPath, sidechainSurvivesTheMonoInputDuplication)
 
     juce::MidiBuffer midi;
     {
-        vornic::test::AllocationGuard guard;
+        vornic::test::AudioThreadGuard guard;
         fx.processBlock (buffer, midi);
         EXPECT_EQ (guard.getCount(), 0);
     }

@@ -1,4 +1,4 @@
-#include "tests/support/AllocationGuard.h"
+#include "tests/support/AudioThreadGuard.h"
 #include "tests/support/KestroHarness.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +230,7 @@ TEST (EngineSwitch, processingNeverAllocates)
                     buffer.setSample (ch, i, signal (ch, block * 256 + i));
             playHead.ppq += 256.0 / rate * 2.0;
 
-            vornic::test::AllocationGuard guard;
+            vornic::test::AudioThreadGuard guard;
             h->processBlock (buffer, midi);
             allocations += guard.getCount();
         }
