@@ -7,12 +7,11 @@
 // Needs a display for the last case (scripts/bench.sh runs under xvfb-run). Runs in a home folder
 // of its own.
 
+#include "bench/HostMessageLoop.h"
 #include "tests/support/ShellTestEditor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -140,25 +139,17 @@ void settleRerender (benchmark::State& state)
 }
 BENCHMARK (settleRerender)->Unit (benchmark::kMillisecond);
 
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + (double) usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec * 1e-6;
-}
-
 /** The process's CPU time over 10 s of wall time with a window open, in percent of one core. */
 double idleCpuPercent (juce::Component& window)
 {
     window.addToDesktop (0);
     window.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // opened and drawn
+    vornic::bench::runHostMessageLoop (1000); // opened and drawn
 
-    const auto cpu0 = processCpuSeconds();
+    const auto cpu0 = vornic::bench::processCpuSeconds();
     const auto wall0 = juce::Time::getMillisecondCounterHiRes();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
-    const auto cpu = processCpuSeconds() - cpu0;
+    vornic::bench::runHostMessageLoop (10000);
+    const auto cpu = vornic::bench::processCpuSeconds() - cpu0;
     const auto wall = (juce::Time::getMillisecondCounterHiRes() - wall0) * 0.001;
     window.removeFromDesktop();
     return 100.0 * cpu / wall;

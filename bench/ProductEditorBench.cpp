@@ -2,6 +2,7 @@
 // repaint at 100 and 200 percent), opening the editor up to its first painted frame, and the CPU
 // the whole open editor takes in a real window while audio plays and after it stops.
 
+#include "bench/HostMessageLoop.h"
 #include "framework/controls/Palette.h"
 #include "product/editor/KestroEditor.h"
 
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <thread>
 
 namespace
@@ -56,16 +56,20 @@ juce::Image paintAt (juce::Component& c, juce::Rectangle<int> area, int scale)
     return image;
 }
 
-// One 60 Hz frame of the display while audio plays: drain, pace, snapshot, and the repaint of the
-// display area through the whole editor (frame and background from their caches, the traces).
+// One 60 Hz frame of the display while audio plays: drain, pace, snapshot, and the repaint
+// through the whole editor of what a scroll step invalidates (the traces' area: the cached
+// backdrop copied, the traces stroked). Arguments: the scale, and 1 to repaint the whole display
+// area with its frame instead (what a change of the background costs, less the backdrop's re-render).
 void displayFrame (benchmark::State& state)
 {
     const auto scale = (int) state.range (0);
+    const auto whole = state.range (1) != 0;
     Playing audio;
     std::unique_ptr<juce::AudioProcessorEditor> base (audio.processor.createEditor());
     auto& editor = dynamic_cast<kestro::KestroEditor&> (*base);
     auto& screen = editor.getScreen();
-    const auto area = screen.getDisplayArea() + screen.getPosition();
+    const auto area =
+        editor.getLocalArea (&screen, whole ? screen.getDisplayArea().expanded (6) : screen.getScrollRepaintArea());
 
     juce::Image target (juce::Image::RGB, area.getWidth() * scale, area.getHeight() * scale, false);
     double now = 10.0;
@@ -91,7 +95,13 @@ void displayFrame (benchmark::State& state)
         editor.paintEntireComponent (g, false);
     }
 }
-BENCHMARK (displayFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (displayFrame)
+    ->ArgNames ({ "scale", "whole" })
+    ->Args ({ 1, 0 })
+    ->Args ({ 2, 0 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 2, 1 })
+    ->Unit (benchmark::kMicrosecond);
 
 // Construction to the first painted frame at 100 percent. The first run in the process is cold
 // (fonts, shadows and look not yet made); the later ones are warm.
@@ -108,16 +118,10 @@ void openEditor (benchmark::State& state)
 BENCHMARK (openEditor)->Name ("openEditor/cold")->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (openEditor)->Name ("openEditor/warm")->Unit (benchmark::kMillisecond);
 
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
 // The open editor in a real window (needs a display: run under xvfb-run) for ten seconds of wall
-// time, audio fed in real time from its own thread (or stopped after two seconds); reports the message thread's CPU as
-// a percentage of one core while the audio plays and after it stops.
+// time, audio fed in real time from a thread of its own (or stopped after two seconds and
+// settled). Reports the CPU of the whole process except that audio thread (the message thread
+// and JUCE's timer thread) as a percentage of one core, while the audio plays and after it stops.
 void openEditorCpu (benchmark::State& state)
 {
     const auto playing = state.range (0) != 0;
@@ -128,6 +132,7 @@ void openEditorCpu (benchmark::State& state)
         editor->addToDesktop (0);
         editor->setVisible (true);
         std::atomic<bool> run { true };
+        std::atomic<double> feederCpu { 0.0 };
         std::thread feeder (
             [&]
             {
@@ -135,25 +140,29 @@ void openEditorCpu (benchmark::State& state)
                 while (run.load())
                 {
                     audio.playBlock();
+                    feederCpu = vornic::bench::threadCpuSeconds();
                     next += std::chrono::microseconds ((long long) (1.0e6 * block / sampleRate));
                     std::this_thread::sleep_until (next);
                 }
             });
 
-        // Two seconds with audio; then, for the silent case, the host stops sending blocks.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+        // Two seconds with audio; then, for the silent case, the host stops sending blocks and the
+        // measurement begins once the trace has stopped and the meter has fallen to its floor
+        // (at 15 dB a second from the tone's level, with the hold markers dropping after 1.5 s).
+        vornic::bench::runHostMessageLoop (2000);
         if (! playing)
         {
             run = false;
             feeder.join();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+            vornic::bench::runHostMessageLoop (5000);
         }
 
-        const auto start = threadCpuSeconds();
+        const auto feederStart = feederCpu.load();
+        const auto start = vornic::bench::processCpuSeconds();
         const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
+        vornic::bench::runHostMessageLoop (10000);
         const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
-        const auto cpu = threadCpuSeconds() - start;
+        const auto cpu = vornic::bench::processCpuSeconds() - start - (feederCpu.load() - feederStart);
 
         run = false;
         if (feeder.joinable())
@@ -164,6 +173,33 @@ void openEditorCpu (benchmark::State& state)
     }
 }
 BENCHMARK (openEditorCpu)->Arg (1)->Arg (0)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+
+// The peer: an empty opaque JUCE window of the editor's size over the same ten seconds, beside a
+// processor as above (its own timer runs with or without an editor): what JUCE's per-window
+// display-frame timer and the processor cost without the editor.
+void emptyWindowCpu (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Playing idleProcessor;
+        juce::Component window;
+        window.setOpaque (true);
+        window.setSize (820, 620);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        vornic::bench::runHostMessageLoop (1000);
+
+        const auto start = vornic::bench::processCpuSeconds();
+        const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+        vornic::bench::runHostMessageLoop (10000);
+        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
+        const auto cpu = vornic::bench::processCpuSeconds() - start;
+        window.removeFromDesktop();
+        state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        state.SetIterationTime (wall);
+    }
+}
+BENCHMARK (emptyWindowCpu)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 
 } // namespace
 

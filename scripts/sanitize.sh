@@ -13,9 +13,7 @@ cmake --build "$folder" -j "${VORNIC_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-# ThreadSanitizer watches the unit suite, where the audio, host and message threads meet; the
-# address and undefined-behaviour checks also cover the GUI tests.
-labels=(-L "unit|gui")
-[ "$kind" = thread ] && labels=(-L unit)
+# Both suites under every kind: the unit suite, where the audio, host and message threads meet,
+# and the GUI suite, whose real windows bring JUCE's timer thread and the X connection in.
 cd "$folder"
-xvfb-run -a ctest "${labels[@]}" --output-on-failure --timeout 900 -j 2
+xvfb-run -a ctest -L "unit|gui" --output-on-failure --timeout 900 -j 2

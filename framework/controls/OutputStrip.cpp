@@ -91,7 +91,13 @@ void fillBarSheen (juce::Graphics& g, juce::Rectangle<float> bar, float opacity)
 
 OutputStrip::OutputStrip (LevelMeterSource& meterSource, std::vector<Knob*> knobList, const juce::String& captionText)
     : source (meterSource), knobs (std::move (knobList)), caption (captionText),
-      frames (this, [this] { onFrame (FrameClock::nowSeconds()); })
+      frames (this,
+              [this]
+              {
+                  const auto now = FrameClock::nowSeconds();
+                  if (pacer.admit (now))
+                      onFrame (now);
+              })
 {
     for (auto* k : knobs)
         if (k != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/controls/FramePacer.h"
 #include "framework/controls/Knob.h"
 #include "framework/controls/OnyxPlate.h"
 #include "framework/processor/LevelMeterSource.h"
@@ -17,7 +18,7 @@ namespace vexel::onyx
     readout of the highest output peak since the last reset, two clip lamps, a two-channel peak
     meter with a decibel scale and, at the bottom, the knobs it was given (not owned).
 
-    Once per display frame it drains the processor's meter accumulator and applies its own
+    Once per display frame (at most 60 a second) it drains the processor's meter accumulator and applies its own
     ballistics: instant rise, a fall of 15 dB per second (also when no audio arrives), a hold
     marker that jumps to every new peak and otherwise drops to the bar every 1.5 s, and clip lamps
     latched from -0.001 dBFS. A click resets the readout, the hold markers and the lamps. Only the
@@ -95,6 +96,7 @@ private:
     int staticFinish = -1;
     double lastFrameTime = 0.0;
     bool firstFrame = true;
+    FramePacer pacer;
     juce::VBlankAttachment frames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputStrip)

@@ -200,6 +200,10 @@ void KestroPlates::paint (juce::Graphics& g)
     if (plateA.isEmpty())
         return;
 
+    // The display behind repaints its plot every frame; the plates and their shadows are not there.
+    if (! g.clipRegionIntersects (plateA.getUnion (plateB).expanded (vexel::onyx::plateMargin)))
+        return;
+
     const auto finish = currentFinish();
     vexel::onyx::drawPlate (plateCaches[0], g, *this, plateA, finish, 23);
     if (! plateB.isEmpty())

@@ -168,7 +168,13 @@ ScreenAxis fitAxis (const ScreenParams& p, const ScreenAxis& current)
 
 KestroScreen::KestroScreen (KestroProcessor& p)
     : processor (p), feed (p.getScreenFeed()), history ((size_t) historySize), chunk (256),
-      frames (this, [this] { refresh (vexel::FrameClock::nowSeconds()); })
+      frames (this,
+              [this]
+              {
+                  const auto now = vexel::FrameClock::nowSeconds();
+                  if (pacer.admit (now))
+                      refresh (now);
+              })
 {
     // Whatever waited in the feed is stale (it fills while no display reads): start from now.
     while (feed.pop (chunk.data(), (int) chunk.size()) > 0)
@@ -272,7 +278,7 @@ void KestroScreen::refresh (double timestampSeconds)
     }
     else if (position != before)
     {
-        repaint (scrollingArea());
+        repaint (getScrollRepaintArea());
     }
 }
 
@@ -340,7 +346,9 @@ KestroScreen::Traces KestroScreen::buildTraces() const
     const auto plotWidth = plotRight() - plotLeft();
     const auto recordsInWindow = windowSeconds * recordsPerSecond;
     const auto perRecord = (float) (plotWidth / recordsInWindow);
-    const auto step = juce::jmax (1, (int) std::floor (1.5f / perRecord));
+    // At most one point per pixel column: closer points change nothing a 2-pixel stroke shows but
+    // cost stroking time.
+    const auto step = juce::jmax (1, (int) std::ceil (1.0f / perRecord - 1.0e-4f));
     const auto oldest = juce::jmin (maximumRecordsBack, (int) std::ceil (recordsInWindow) + step);
     const auto frac = fraction();
     const auto newestIndex = (long long) received - 1 - (long long) std::floor (received - position);
@@ -440,27 +448,40 @@ void KestroScreen::resized()
 
 void KestroScreen::paint (juce::Graphics& g)
 {
-    g.fillAll (vexel::paletteColour (vexel::pc::well));
     if (displayArea.isEmpty())
+    {
+        g.fillAll (vexel::paletteColour (vexel::pc::well));
         return;
+    }
 
     const auto scale = vexel::renderScaleFor (g, *this, 1.0f, 4.0f);
-    paintFrame (g, scale);
-
-    const BackgroundKey key { displayArea, scale, hot, dragging, windowSeconds, axis, snapshot };
-    if (! backgroundImage.isValid() || ! (key == backgroundFor))
+    const auto outer = displayArea.expanded (frameMargin);
     {
-        backgroundFor = key;
-        backgroundImage = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) displayArea.getWidth() * scale),
-                                       juce::roundToInt ((float) displayArea.getHeight() * scale), true);
-        juce::Graphics bg (backgroundImage);
+        // Behind the plates: the rest of the component.
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (outer);
+        if (! g.isClipEmpty())
+            g.fillAll (vexel::paletteColour (vexel::pc::well));
+    }
+
+    // Everything that does not scroll, in one opaque image: a scroll step only copies it.
+    const BackgroundKey key { displayArea, scale, hot, dragging, windowSeconds, axis, snapshot };
+    if (! backdropImage.isValid() || ! (key == backdropFor))
+    {
+        backdropFor = key;
+        backdropImage = juce::Image (juce::Image::RGB, juce::roundToInt ((float) outer.getWidth() * scale),
+                                     juce::roundToInt ((float) outer.getHeight() * scale), false);
+        juce::Graphics bg (backdropImage);
         bg.addTransform (juce::AffineTransform::scale (scale));
+        bg.fillAll (vexel::paletteColour (vexel::pc::well));
+        bg.drawImageTransformed (frameImageFor (scale), juce::AffineTransform::scale (1.0f / scale));
+        bg.setOrigin ({ frameMargin, frameMargin });
         paintBackground (bg);
     }
 
-    const auto toArea =
-        juce::AffineTransform::scale (1.0f / scale).translated ((float) displayArea.getX(), (float) displayArea.getY());
-    g.drawImageTransformed (backgroundImage, toArea);
+    g.drawImageTransformed (
+        backdropImage,
+        juce::AffineTransform::scale (1.0f / scale).translated ((float) outer.getX(), (float) outer.getY()));
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOrigin (displayArea.getPosition());
@@ -469,34 +490,32 @@ void KestroScreen::paint (juce::Graphics& g)
     paintHover (g);
 }
 
-void KestroScreen::paintFrame (juce::Graphics& g, float scale)
+const juce::Image& KestroScreen::frameImageFor (float scale)
 {
     const auto outer = displayArea.expanded (frameMargin);
-    if (! frameImage.isValid() || frameFor != outer || frameScale != scale)
-    {
-        frameFor = outer;
-        frameScale = scale;
-        frameImage = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) outer.getWidth() * scale),
-                                  juce::roundToInt ((float) outer.getHeight() * scale), true);
-        juce::Graphics fg (frameImage);
-        fg.addTransform (juce::AffineTransform::scale (scale));
+    const juce::Point<int> size (outer.getWidth(), outer.getHeight());
+    if (frameImage.isValid() && frameSize == size && frameScale == scale)
+        return frameImage;
 
-        const auto bezel = outer.withZeroOrigin().toFloat();
-        fg.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff1a1a20), bezel.getY(),
-                                                            juce::Colour (0xff0c0c10), bezel.getBottom()));
-        fg.fillRoundedRectangle (bezel, 6.0f);
-        fg.setColour (juce::Colours::white.withAlpha (0.06f));
-        fg.drawRoundedRectangle (bezel.reduced (0.5f), 6.0f, 1.0f);
+    frameSize = size;
+    frameScale = scale;
+    frameImage = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) size.x * scale),
+                              juce::roundToInt ((float) size.y * scale), true);
+    juce::Graphics fg (frameImage);
+    fg.addTransform (juce::AffineTransform::scale (scale));
 
-        const auto window = bezel.reduced ((float) frameMargin);
-        vexel::onyx::drawGlass (fg, window, vexel::onyx::Finish::black);
-        fg.setColour (juce::Colour (0xff07070a).withAlpha (0.55f));
-        fg.fillRoundedRectangle (window, 2.5f);
-    }
+    const auto bezel = juce::Rectangle<int> (size.x, size.y).toFloat();
+    fg.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff1a1a20), bezel.getY(),
+                                                        juce::Colour (0xff0c0c10), bezel.getBottom()));
+    fg.fillRoundedRectangle (bezel, 6.0f);
+    fg.setColour (juce::Colours::white.withAlpha (0.06f));
+    fg.drawRoundedRectangle (bezel.reduced (0.5f), 6.0f, 1.0f);
 
-    g.drawImageTransformed (
-        frameImage,
-        juce::AffineTransform::scale (1.0f / scale).translated ((float) frameFor.getX(), (float) frameFor.getY()));
+    const auto window = bezel.reduced ((float) frameMargin);
+    vexel::onyx::drawGlass (fg, window, vexel::onyx::Finish::black);
+    fg.setColour (juce::Colour (0xff07070a).withAlpha (0.55f));
+    fg.fillRoundedRectangle (window, 2.5f);
+    return frameImage;
 }
 
 void KestroScreen::paintBackground (juce::Graphics& g) const
@@ -676,7 +695,9 @@ void KestroScreen::paintTraces (juce::Graphics& g) const
                 if (c == 1)
                     colour = colour.withMultipliedAlpha (0.7f);
                 g.setColour (colour);
-                const juce::PathStrokeType stroke (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+                // Mitred joints: the points lie a pixel or so apart and the turns are slight, so
+                // rounded ones look the same but cost an arc test (two atan2) per point.
+                const juce::PathStrokeType stroke (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
                 if (c == 1)
                 {
                     juce::Path dashed;
@@ -752,7 +773,7 @@ void KestroScreen::mouseMove (const juce::MouseEvent& e)
     repaint (displayArea);
 }
 
-juce::Rectangle<int> KestroScreen::scrollingArea() const
+juce::Rectangle<int> KestroScreen::getScrollRepaintArea() const
 {
     // The traces, their labels and the hover readout: the plot with the traces' margin and the
     // labels' column at the right, but not the axis labels below (nor the plates' shadows there).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/controls/FramePacer.h"
 #include "product/dsp/KestroProcessor.h"
 #include "product/dsp/ScreenFrame.h"
 
@@ -52,7 +53,8 @@ ScreenAxis fitAxis (const ScreenParams& p, const ScreenAxis& current);
 
     The component lies behind the control plates; only the display area is drawn as a plot and
     answers the mouse. It reads the engine's display feed (it must be that feed's only reader) and
-    the parameters, and writes only "depth" and "rate", inside change gestures. Pacing: the trace
+    the parameters, and writes only "depth" and "rate", inside change gestures. It refreshes once
+    per display frame, at most 60 times a second. Pacing: the trace
     runs at most 96 records (0.4 s) behind the newest record, a speed servo brings it closer when
     the audio allows, it never moves backwards and it stops when no records arrive.
     Message thread only. */
@@ -84,6 +86,10 @@ public:
     double getSpeed() const noexcept { return speed; }
     bool isHot() const noexcept { return hot; }
     bool isDragging() const noexcept { return dragging; }
+
+    /** What a scroll step repaints, in this component's coordinates: the traces, their labels and
+        the hover readout, not the axis labels below the plot. */
+    juce::Rectangle<int> getScrollRepaintArea() const;
 
     /** The depth handle's centre in this component's coordinates. */
     juce::Point<float> getHandlePosition() const;
@@ -133,8 +139,6 @@ private:
     float depthForHandle() const;
     const ScreenFrame& recordBack (int h, bool& valid) const noexcept;
     float fraction() const noexcept;
-    /** What a scroll step repaints, in this component's coordinates. */
-    juce::Rectangle<int> scrollingArea() const;
     int hoverIndex() const noexcept;
 
     void updateHover (juce::Point<float> inArea);
@@ -142,7 +146,7 @@ private:
     void endGestures();
     void setParameter (juce::RangedAudioParameter& parameter, float realValue);
 
-    void paintFrame (juce::Graphics& g, float scale);
+    const juce::Image& frameImageFor (float scale);
     void paintBackground (juce::Graphics& g) const;
     void paintTraces (juce::Graphics& g) const;
     void paintHover (juce::Graphics& g) const;
@@ -175,11 +179,12 @@ private:
 
     juce::Rectangle<int> displayArea;
 
-    // Cached images in device pixels and what they were rendered for.
+    // Cached images in device pixels and what they were rendered for: the frame around the plot,
+    // and the opaque backdrop of frame, grid, labels and handle that the traces scroll over.
     juce::Image frameImage;
-    juce::Rectangle<int> frameFor;
+    juce::Point<int> frameSize;
     float frameScale = 0.0f;
-    juce::Image backgroundImage;
+    juce::Image backdropImage;
     struct BackgroundKey
     {
         juce::Rectangle<int> area;
@@ -189,8 +194,9 @@ private:
         ScreenAxis axis;
         ScreenParams snapshot;
         bool operator== (const BackgroundKey& o) const noexcept;
-    } backgroundFor;
+    } backdropFor;
 
+    vexel::FramePacer pacer;
     juce::VBlankAttachment frames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestroScreen)
