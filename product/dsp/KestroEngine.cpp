@@ -67,10 +67,8 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
         line.setMinimumLength (mainLineLength (newSampleRate));
 
     for (auto& s : stage)
-    {
         s.setSampleRate (newSampleRate);
-        s.clear();
-    }
+    clearStages();
 
     feedbackRamp.reset (newSampleRate, 0.05);
 
@@ -121,6 +119,7 @@ void KestroEngine::clearStages() noexcept
 {
     for (auto& s : stage)
         s.clear();
+    stagesFresh = true;
 }
 
 void KestroEngine::reset() noexcept
@@ -425,19 +424,19 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
             switch (activeStages)
             {
             case 2:
-                runPhaserStereo<2> (chunkStart, n, left, right);
+                runPhaserStereo<2> (n, left, right);
                 break;
             case 4:
-                runPhaserStereo<4> (chunkStart, n, left, right);
+                runPhaserStereo<4> (n, left, right);
                 break;
             case 6:
-                runPhaserStereo<6> (chunkStart, n, left, right);
+                runPhaserStereo<6> (n, left, right);
                 break;
             case 8:
-                runPhaserStereo<8> (chunkStart, n, left, right);
+                runPhaserStereo<8> (n, left, right);
                 break;
             default:
-                runPhaserStereo<maxStages> (chunkStart, n, left, right);
+                runPhaserStereo<maxStages> (n, left, right);
                 break;
             }
         }
@@ -471,7 +470,7 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
                 }
                 else if constexpr (M == Mode::phaser)
                 {
-                    runPhaserChannel (k, chunkStart, n, in, out);
+                    runPhaserChannel (k, n, in, out);
                 }
                 else
                 {
