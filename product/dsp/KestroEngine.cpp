@@ -359,14 +359,14 @@ void KestroEngine::computeControls (int n) noexcept
             inputFade = std::min (inputFade + inputStep, 1.0f);
         }
 
+    // The display counter steps once per sample and publishes where it wraps.
     c.publishCount = 0;
-    for (int j = 0; j < n; ++j)
-        if (++displayCounter >= framesPerRecord)
-        {
-            displayCounter = 0;
-            publishedLanes[(size_t) c.publishCount] = {};
-            c.publishAt[(size_t) c.publishCount++] = j;
-        }
+    for (auto j = framesPerRecord - 1 - displayCounter; j < n; j += framesPerRecord)
+    {
+        publishedLanes[(size_t) c.publishCount] = {};
+        c.publishAt[(size_t) c.publishCount++] = j;
+    }
+    displayCounter = (displayCounter + n) % framesPerRecord;
 }
 
 void KestroEngine::finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept
@@ -402,8 +402,11 @@ void KestroEngine::prepareInput (int k, int n, const float* input) noexcept
 
     for (int j = 0; j < n; ++j)
         faded[j] = input[j] * c.inputGain[(size_t) j];
-    for (int j = 0; j < n; ++j)
-        wander[j] = c.driftAmount[(size_t) j] > 0.0f ? generator.next (c.driftAmount[(size_t) j]) : 0.0f;
+    if (driftSmoother.isSettled() && c.driftAmount[0] <= 0.0f)
+        std::fill_n (wander, n, 0.0f);
+    else
+        for (int j = 0; j < n; ++j)
+            wander[j] = c.driftAmount[(size_t) j] > 0.0f ? generator.next (c.driftAmount[(size_t) j]) : 0.0f;
 }
 
 template <Mode M>
