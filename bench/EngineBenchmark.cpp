@@ -54,6 +54,10 @@ public:
     virtual ~Subject() = default;
     virtual void prepare (int blockSize) = 0;
     virtual void process (juce::AudioBuffer<float>& buffer) = 0;
+
+    /** Under callgrind a second of audio takes about a minute: the plug-in would take that stall
+        for a gap in the host's calls and restart, so counted runs are marked as offline. */
+    virtual void runOffline() {}
 };
 
 struct PluginSettings
@@ -88,6 +92,8 @@ public:
     }
 
     void process (juce::AudioBuffer<float>& buffer) override { processor->processBlock (buffer, midi); }
+
+    void runOffline() override { processor->setNonRealtime (true); }
 
 private:
     template <typename Param>
@@ -360,6 +366,7 @@ int countInstructions (const std::string& selection)
         {
             auto subject = c.make();
             subject->prepare (blockSize);
+            subject->runOffline();
             Feeder feeder (blockSize, c.input);
             warmUp (*subject, feeder, c.input);
 

@@ -9,7 +9,8 @@ namespace kestro
 {
 
 /** A first-order all-pass built as twice a trapezoidal one-pole low-pass minus the input; its
-    break frequency can move every few samples without zipper noise or instability.
+    break frequency moves every few samples, and its coefficient glides there in equal steps so
+    that the retuning leaves no steps (and no spur at the retune rate) in the signal.
 
     It runs both channels side by side, one per SIMD lane with its own break frequency: a phaser
     chain is a long dependency chain per channel, and the two chains cost about one this way. A
@@ -20,22 +21,23 @@ public:
     using Lanes = juce::dsp::SIMDRegister<float>;
     static constexpr int numChannels = 2;
 
+    /** Samples over which a retuned coefficient glides from where it is to its new value: the
+        phaser's retune interval. */
+    static constexpr int glideLength = 8;
+
     AllpassStage();
 
     void setSampleRate (double newSampleRate);
 
-    /** Recomputes the channel's coefficient; the break frequency is held below 0.49 x the sample
-        rate, where the tangent would blow up. Real-time safe. */
-    void setCutoff (int channel, float hz) noexcept
-    {
-        cutoffHz[(size_t) channel] = hz;
-        setGain (channel, warpedGain (std::min (maxCutoffHz, hz) * radiansPerHz));
-    }
+    /** Sets the channel's break frequency at once, without a glide. The break frequency is held
+        below 0.49 x the sample rate, where the tangent would blow up. Real-time safe. */
+    void setCutoff (int channel, float hz) noexcept;
 
-    /** setCutoff (channel, hz x spread[l]) on stages[0 .. count), four stages at a time: the
-        phaser retunes every stage of both chains every few samples. All stages must share the
-        sample rate. */
-    static void setCutoffs (AllpassStage* stages, int count, int channel, float hz, const float* spread) noexcept;
+    /** Retunes stages[0 .. count) of both channels, stage l of channel c to hz[c] x spread[l].
+        With glide, each coefficient then moves from where it is to its new value in glideLength
+        equal steps, one per step() (it arrives one retune late at most); without, it jumps there.
+        All stages must share the sample rate. */
+    static void retune (AllpassStage* stages, int count, const float* hz, const float* spread, bool glide) noexcept;
 
     /** The one-pole gain G = tan (w) / (1 + tan (w)) of the pre-warped frequency w in [0, pi / 2),
         written as sin (w) / (sin (w) + cos (w)) so that no tangent is needed. Both series run on
@@ -53,6 +55,12 @@ public:
         return (upper ? c : s) / (s + c);
     }
 
+    /** The gain G the channel is tuned to (where its glide ends). */
+    float getGain (int channel) const noexcept
+    {
+        return warpedGain (std::min (maxCutoffHz, cutoffHz[(size_t) channel]) * radiansPerHz);
+    }
+
     void clear() noexcept { stageState.fill (0.0f); }
 
     /** One sample through the stage, its state kept by the stage. */
@@ -64,22 +72,24 @@ public:
         return out;
     }
 
-    /** The trapezoidal form t = (v - s) G, lp = t + s, s' = lp + t, out = 2 lp - v, expanded so
-        that the output and the new state each take one multiply-add from the input: the chain of
-        stages is latency bound, and this halves its critical path (the products with the state do
-        not wait for the input). Results differ from the textbook order by rounding only (far below
-        -120 dB). Lane c carries channel c; lanes past the channels carry nothing of interest. */
-    Lanes step (Lanes v, Lanes& s) const noexcept
+    /** Advances the glide one sample, then runs the trapezoidal form t = (v - s) G, lp = t + s,
+        s' = lp + t, out = 2 lp - v as out = (2 G - 1) v + (2 - 2 G) s and s' = s + 2 G (v - s):
+        the chain of stages is latency bound, and the output takes one multiply-add from the input
+        (the product with the state does not wait for it). The state's update is the textbook's
+        own, so rounding does not build up in it even at the lowest break frequencies; the output
+        differs from the textbook by rounding only (far below -120 dB). Lane c carries channel c;
+        lanes past the channels carry nothing of interest. */
+    Lanes step (Lanes v, Lanes& s) noexcept
     {
-        const auto out = Lanes::fromRawArray (outFromInput.data()) * v + Lanes::fromRawArray (outFromState.data()) * s;
-        s = Lanes::fromRawArray (stateFromInput.data()) * v + Lanes::fromRawArray (stateFromState.data()) * s;
+        const auto twiceGain = Lanes::fromRawArray (coefficient.data()) + Lanes::fromRawArray (glideStep.data());
+        twiceGain.copyToRawArray (coefficient.data());
+        const auto out = (twiceGain - Lanes::expand (1.0f)) * v + (Lanes::expand (2.0f) - twiceGain) * s;
+        s = s + twiceGain * (v - s);
         return out;
     }
 
     Lanes getState() const noexcept { return Lanes::fromRawArray (stageState.data()); }
     void setState (Lanes s) noexcept { s.copyToRawArray (stageState.data()); }
-
-    float getGain (int channel) const noexcept { return gain[(size_t) channel]; }
 
 private:
     static float sineSeries (float u, float u2) noexcept
@@ -94,24 +104,20 @@ private:
                                           u2 * (-1.0f / 720.0f + u2 * (1.0f / 40320.0f + u2 * (-1.0f / 3628800.0f)))));
     }
 
-    void setGain (int channel, float g) noexcept
+    /** The gliding coefficient, 2 G (exact in float, so the glide keeps G's precision at the
+        lowest break frequencies), and the step of a glide from current to it. */
+    static float coefficientFor (float gain) noexcept { return 2.0f * gain; }
+    static float glideStepTowards (float target, float current) noexcept
     {
-        const auto lane = (size_t) channel;
-        gain[lane] = g;
-        outFromInput[lane] = 2.0f * g - 1.0f;
-        outFromState[lane] = 2.0f * (1.0f - g);
-        stateFromInput[lane] = 2.0f * g;
-        stateFromState[lane] = 1.0f - 2.0f * g;
+        return (target - current) * (1.0f / (float) glideLength);
     }
 
     // Plain aligned arrays rather than registers: setting one lane is then a single store.
     using LaneArray = std::array<float, Lanes::SIMDNumElements>;
-    alignas (Lanes::SIMDRegisterSize) LaneArray outFromInput {}, outFromState {}, stateFromInput {}, stateFromState {};
-    alignas (Lanes::SIMDRegisterSize) LaneArray stageState {};
+    alignas (Lanes::SIMDRegisterSize) LaneArray coefficient {}, glideStep {}, stageState {};
     float maxCutoffHz = (float) (0.49 * 44100.0);
     float radiansPerHz = (float) (3.14159265358979323846 / 44100.0);
     std::array<float, numChannels> cutoffHz { 1000.0f, 1000.0f };
-    std::array<float, numChannels> gain {};
 };
 
 } // namespace kestro

@@ -129,17 +129,27 @@ inline void KestroEngine::runThroughZeroChannel (int k, int n, const float* inpu
     prepareInput (k, n, input);
     line.pushBlock (faded, n);
 
+    // The chunk's sweep in one run (the same sines as one at a time).
+    const auto* phase = c.phase.data();
+    if (k == 1)
+    {
+        for (int j = 0; j < n; ++j)
+            scratch.phase[(size_t) j] = c.phase[(size_t) j] + c.spread[(size_t) j];
+        phase = scratch.phase.data();
+    }
+    auto* sine = scratch.sine[0].data();
+    sinesOfCycles (phase, sine, n);
+
     for (int j = 0; j < n; ++j)
     {
         const auto xf = faded[j];
         const auto w = wander[j];
-        const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
         const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
         auto* lanes = publishedLanes[(size_t) (publish ? nextPublish : 0)].data() + laneOffset;
         if (publish)
             ++nextPublish;
 
-        const auto offsetMs = std::clamp ((sineOfCycles (phi) + 0.15f * w) * c.tzDepth[(size_t) j], -8.0f, 8.0f);
+        const auto offsetMs = std::clamp ((sine[j] + 0.15f * w) * c.tzDepth[(size_t) j], -8.0f, 8.0f);
         const auto r = tz.process (xf, c.feedback[(size_t) j], offsetMs * ms);
         output[j] = (r.dry * c.dryGain[(size_t) j] - r.wet * c.wetGain[(size_t) j]) * c.outputGain[(size_t) j];
         if (publish)

@@ -67,10 +67,8 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
         line.setMinimumLength (mainLineLength (newSampleRate));
 
     for (auto& s : stage)
-    {
         s.setSampleRate (newSampleRate);
-        s.clear();
-    }
+    clearStages();
 
     feedbackRamp.reset (newSampleRate, 0.05);
 
@@ -121,6 +119,7 @@ void KestroEngine::clearStages() noexcept
 {
     for (auto& s : stage)
         s.clear();
+    stagesFresh = true;
 }
 
 void KestroEngine::reset() noexcept
@@ -360,14 +359,14 @@ void KestroEngine::computeControls (int n) noexcept
             inputFade = std::min (inputFade + inputStep, 1.0f);
         }
 
+    // The display counter steps once per sample and publishes where it wraps.
     c.publishCount = 0;
-    for (int j = 0; j < n; ++j)
-        if (++displayCounter >= framesPerRecord)
-        {
-            displayCounter = 0;
-            publishedLanes[(size_t) c.publishCount] = {};
-            c.publishAt[(size_t) c.publishCount++] = j;
-        }
+    for (auto j = framesPerRecord - 1 - displayCounter; j < n; j += framesPerRecord)
+    {
+        publishedLanes[(size_t) c.publishCount] = {};
+        c.publishAt[(size_t) c.publishCount++] = j;
+    }
+    displayCounter = (displayCounter + n) % framesPerRecord;
 }
 
 void KestroEngine::finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept
@@ -403,8 +402,11 @@ void KestroEngine::prepareInput (int k, int n, const float* input) noexcept
 
     for (int j = 0; j < n; ++j)
         faded[j] = input[j] * c.inputGain[(size_t) j];
-    for (int j = 0; j < n; ++j)
-        wander[j] = c.driftAmount[(size_t) j] > 0.0f ? generator.next (c.driftAmount[(size_t) j]) : 0.0f;
+    if (driftSmoother.isSettled() && c.driftAmount[0] <= 0.0f)
+        std::fill_n (wander, n, 0.0f);
+    else
+        for (int j = 0; j < n; ++j)
+            wander[j] = c.driftAmount[(size_t) j] > 0.0f ? generator.next (c.driftAmount[(size_t) j]) : 0.0f;
 }
 
 template <Mode M>
@@ -425,19 +427,19 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
             switch (activeStages)
             {
             case 2:
-                runPhaserStereo<2> (chunkStart, n, left, right);
+                runPhaserStereo<2> (n, left, right);
                 break;
             case 4:
-                runPhaserStereo<4> (chunkStart, n, left, right);
+                runPhaserStereo<4> (n, left, right);
                 break;
             case 6:
-                runPhaserStereo<6> (chunkStart, n, left, right);
+                runPhaserStereo<6> (n, left, right);
                 break;
             case 8:
-                runPhaserStereo<8> (chunkStart, n, left, right);
+                runPhaserStereo<8> (n, left, right);
                 break;
             default:
-                runPhaserStereo<maxStages> (chunkStart, n, left, right);
+                runPhaserStereo<maxStages> (n, left, right);
                 break;
             }
         }
@@ -471,7 +473,7 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
                 }
                 else if constexpr (M == Mode::phaser)
                 {
-                    runPhaserChannel (k, chunkStart, n, in, out);
+                    runPhaserChannel (k, n, in, out);
                 }
                 else
                 {

@@ -108,7 +108,7 @@ private:
     void runThroughZeroChannel (int channel, int n, const float* input, float* output) noexcept;
 
     /** The Phaser on a single channel (a mono bus), sample by sample. */
-    void runPhaserChannel (int channel, int chunkStart, int n, const float* input, float* output) noexcept;
+    void runPhaserChannel (int channel, int n, const float* input, float* output) noexcept;
 
     /** One channel's faded input and drift for a chunk (drift 0 where its amount is 0: the
         generator then stands still). */
@@ -116,7 +116,17 @@ private:
 
     /** The Phaser for two channels in one loop, so the two all-pass chains run interleaved. */
     template <int stages>
-    void runPhaserStereo (int chunkStart, int n, const float* left, const float* right) noexcept;
+    void runPhaserStereo (int n, const float* left, const float* right) noexcept;
+
+    /** The sweep frequency of channel k at sample j of the chunk. */
+    float phaserSweepHz (int k, int j) const noexcept;
+
+    /** Retunes the stages of both channels to hz[channel]: gliding there, or at once on the first
+        retune after the stages were cleared. */
+    void retunePhaser (int stages, const float* hz) noexcept;
+
+    /** The sweep frequencies of the chunk's display records. */
+    void publishPhaserSweep (int numChannels) noexcept;
 
     void finishChunk (float* const* channels, int numChannels, int chunkStart, int n) noexcept;
 
@@ -154,6 +164,7 @@ private:
     std::array<FeedbackLimiter, 2> mainLimiter;
     std::array<ThroughZeroChannel, 2> throughZero;
     std::array<AllpassStage, maxStages> stage; // both channels, one per lane
+    bool stagesFresh = true;                   // cleared since the last retune: no glide into the first
     std::array<float, maxStages> stageSpread {};
     VoiceSines voiceSines;
 

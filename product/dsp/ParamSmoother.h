@@ -38,15 +38,42 @@ public:
         return (float) stage2;
     }
 
-    /** The next n outputs; a settled smoother fills without stepping (same values, less work). */
+    /** The next n outputs; a settled smoother fills without stepping (same values, less work),
+        and leaves a row alone that already holds its settled value: the engine fills each of its
+        control rows from one smoother only. */
     void fill (float* destination, int n) noexcept
     {
         if (stage1 == target && stage2 == target)
-            std::fill (destination, destination + n, (float) target);
+            settled.fill (destination, n, (float) target);
         else
+        {
+            settled.forget();
             for (int i = 0; i < n; ++i)
                 destination[i] = next();
+        }
     }
+
+    /** Remembers which row holds a settled value, and how far, so that it need not be filled again. */
+    class SettledRow
+    {
+    public:
+        void fill (float* destination, int n, float value) noexcept
+        {
+            const auto same = destination == row && value == held;
+            if (! same || n > count)
+                std::fill (destination, destination + n, value);
+            row = destination;
+            count = same ? std::max (n, count) : n;
+            held = value;
+        }
+
+        void forget() noexcept { row = nullptr; }
+
+    private:
+        const float* row = nullptr;
+        int count = 0;
+        float held = 0.0f;
+    };
 
     bool isSettled() const noexcept { return stage1 == target && stage2 == target; }
 
@@ -58,6 +85,7 @@ private:
     double target = 0.0;
     double stage1 = 0.0;
     double stage2 = 0.0;
+    SettledRow settled;
 };
 
 /** A ParamSmoother in the log domain that hands out exp(output). The exponential is evaluated only
@@ -82,16 +110,20 @@ public:
     void fill (float* destination, int n) noexcept
     {
         if (smoother.isSettled())
-            std::fill (destination, destination + n, next());
+            settled.fill (destination, n, next());
         else
+        {
+            settled.forget();
             for (int i = 0; i < n; ++i)
                 destination[i] = next();
+        }
     }
 
     bool isSettled() const noexcept { return smoother.isSettled(); }
 
 private:
     ParamSmoother smoother;
+    ParamSmoother::SettledRow settled;
     float lastLog = 0.0f;
     float lastExp = 1.0f;
 };

@@ -1,6 +1,11 @@
 // The Phaser's loops: both channels' all-pass chains interleaved, one unrolled chain per stage
 // count, and a single channel for a mono bus. KestroEngine's block loop dispatches to them once
 // per chunk; it alone includes this file, so that each loop is compiled into the block loop.
+//
+// The stages are retuned every phaserUpdateInterval samples of the block and glide between
+// retunes; a chunk starts on a retune (chunks are whole intervals), so both loops run the chunk
+// in runs of one interval with the retune before each. The display's sweep frequency is worked
+// out apart from the audio, at the samples that publish.
 
 #pragma once
 
@@ -13,11 +18,34 @@
 namespace kestro
 {
 
-template <int stages>
-void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, const float* right) noexcept
+inline float KestroEngine::phaserSweepHz (int k, int j) const noexcept
 {
     const auto& c = controls;
-    const auto maxSweepHz = (float) (0.45 * sampleRate);
+    const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
+    const auto sweepHz = c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) +
+                                                             0.6f * scratch.wander[(size_t) k][(size_t) j]);
+    return sweepHz < 20.0f ? 20.0f : std::min (sweepHz, (float) (0.45 * sampleRate));
+}
+
+inline void KestroEngine::retunePhaser (int stages, const float* hz) noexcept
+{
+    AllpassStage::retune (stage.data(), stages, hz, stageSpread.data(), ! stagesFresh);
+    stagesFresh = false;
+}
+
+inline void KestroEngine::publishPhaserSweep (int numChannels) noexcept
+{
+    for (int p = 0; p < controls.publishCount; ++p)
+        for (int k = 0; k < numChannels; ++k)
+            publishedLanes[(size_t) p][(size_t) (k * ScreenFrame::lanesPerChannel)] =
+                phaserSweepHz (k, controls.publishAt[(size_t) p]);
+}
+
+template <int stages>
+void KestroEngine::runPhaserStereo (int n, const float* left, const float* right) noexcept
+{
+    static_assert (chunkSize % phaserUpdateInterval == 0 && phaserUpdateInterval == AllpassStage::glideLength);
+    const auto& c = controls;
     const float* inputs[2] { left, right };
     for (int k = 0; k < 2; ++k)
     {
@@ -25,108 +53,109 @@ void KestroEngine::runPhaserStereo (int chunkStart, int n, const float* left, co
         throughZero[(size_t) k].pushIdleBlock (scratch.faded[(size_t) k].data(), n);
         mainLine[(size_t) k].pushBlock (scratch.faded[(size_t) k].data(), n);
     }
-    auto nextPublish = 0;
+    const auto* fadedLeft = scratch.faded[0].data();
+    const auto* fadedRight = scratch.faded[1].data();
+    auto* wetLeft = chunkOut[0].data();
+    auto* wetRight = chunkOut[1].data();
 
-    // The chain's states stay in registers through the chunk.
+    // The chain's states and the loop's limiters stay in registers through the chunk.
     using Lanes = AllpassStage::Lanes;
     Lanes state[(size_t) stages];
     for (size_t l = 0; l < (size_t) stages; ++l)
         state[l] = stage[l].getState();
+    FeedbackLimiter::Pair limiters (mainLimiter[0], mainLimiter[1]);
 
-    for (int j = 0; j < n; ++j)
+#if KESTRO_SSE2
+    auto regenerated = _mm_setr_ps (feedbackSample[0], feedbackSample[1], 0.0f, 0.0f);
+#else
+    float regenerated[2] { feedbackSample[0], feedbackSample[1] };
+#endif
+
+    for (int runStart = 0; runStart < n; runStart += phaserUpdateInterval)
     {
-        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
-        const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
-        alignas (Lanes::SIMDRegisterSize) float v[Lanes::SIMDNumElements] {};
+        const float hz[2] { phaserSweepHz (0, runStart), phaserSweepHz (1, runStart) };
+        retunePhaser (stages, hz);
 
-        for (size_t k = 0; k < 2; ++k)
+        const auto runEnd = std::min (n, runStart + phaserUpdateInterval);
+        for (int j = runStart; j < runEnd; ++j)
         {
-            const auto xf = scratch.faded[k][(size_t) j];
-            if (update || publish)
-            {
-                const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
-                auto sweepHz = c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) +
-                                                                   0.6f * scratch.wander[k][(size_t) j]);
-                sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
-                if (update)
-                    AllpassStage::setCutoffs (stage.data(), stages, (int) k, sweepHz, stageSpread.data());
-                if (publish)
-                    publishedLanes[(size_t) nextPublish][k * ScreenFrame::lanesPerChannel] = sweepHz;
-            }
-            v[k] = c.feedback[(size_t) j] * feedbackSample[k] + xf;
-        }
-        if (publish)
-            ++nextPublish;
-
-        auto chain = Lanes::fromRawArray (v);
-        for (size_t l = 0; l < (size_t) stages; ++l)
-            chain = stage[l].step (chain, state[l]);
-        chain.copyToRawArray (v);
-
-        for (size_t k = 0; k < 2; ++k)
-        {
-            feedbackSample[k] = mainLimiter[k].process (v[k]);
-            chunkOut[k][(size_t) j] =
-                (v[k] * c.wetGain[(size_t) j] + inputs[k][j] * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
+#if KESTRO_SSE2
+            const auto faded = _mm_unpacklo_ps (_mm_load_ss (fadedLeft + j), _mm_load_ss (fadedRight + j));
+            auto chain = Lanes { _mm_add_ps (_mm_mul_ps (_mm_set1_ps (c.feedback[(size_t) j]), regenerated), faded) };
+            for (size_t l = 0; l < (size_t) stages; ++l)
+                chain = stage[l].step (chain, state[l]);
+            regenerated = limiters.process (chain.value);
+            _mm_store_ss (wetLeft + j, chain.value);
+            _mm_store_ss (wetRight + j, _mm_shuffle_ps (chain.value, chain.value, _MM_SHUFFLE (1, 1, 1, 1)));
+#else
+            auto chain = Lanes::expand (0.0f);
+            chain.set (0, c.feedback[(size_t) j] * regenerated[0] + fadedLeft[j]);
+            chain.set (1, c.feedback[(size_t) j] * regenerated[1] + fadedRight[j]);
+            for (size_t l = 0; l < (size_t) stages; ++l)
+                chain = stage[l].step (chain, state[l]);
+            regenerated[0] = wetLeft[j] = chain.get (0);
+            regenerated[1] = wetRight[j] = chain.get (1);
+            limiters.process (regenerated);
+#endif
         }
     }
 
     for (size_t l = 0; l < (size_t) stages; ++l)
         stage[l].setState (state[l]);
+    limiters.store();
+#if KESTRO_SSE2
+    alignas (16) float last[4];
+    _mm_store_ps (last, regenerated);
+    feedbackSample = { last[0], last[1] };
+#else
+    feedbackSample = { regenerated[0], regenerated[1] };
+#endif
+
+    for (int k = 0; k < 2; ++k)
+    {
+        auto* out = chunkOut[(size_t) k].data();
+        const auto* in = inputs[k];
+        for (int j = 0; j < n; ++j)
+            out[j] = (out[j] * c.wetGain[(size_t) j] + in[j] * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
+    }
+    publishPhaserSweep (2);
 }
 
-inline void KestroEngine::runPhaserChannel (int k, int chunkStart, int n, const float* input, float* output) noexcept
+inline void KestroEngine::runPhaserChannel (int k, int n, const float* input, float* output) noexcept
 {
     const auto& c = controls;
-    const auto maxSweepHz = (float) (0.45 * sampleRate);
-    const auto laneOffset = (size_t) (k * ScreenFrame::lanesPerChannel);
-
     auto& line = mainLine[(size_t) k];
     auto& tz = throughZero[(size_t) k];
     auto& limiter = mainLimiter[(size_t) k];
     auto fbSample = feedbackSample[(size_t) k];
-    auto nextPublish = 0;
 
     const auto* faded = scratch.faded[(size_t) k].data();
-    const auto* wander = scratch.wander[(size_t) k].data();
     prepareInput (k, n, input);
     line.pushBlock (faded, n);
     tz.pushIdleBlock (faded, n);
 
-    for (int j = 0; j < n; ++j)
+    for (int runStart = 0; runStart < n; runStart += phaserUpdateInterval)
     {
-        const auto x = input[j];
-        const auto xf = faded[j];
-        const auto w = wander[j];
-        const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
-        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
-        auto* lanes = publishedLanes[(size_t) (publish ? nextPublish : 0)].data() + laneOffset;
-        if (publish)
-            ++nextPublish;
+        const auto sweepHz = phaserSweepHz (k, runStart);
+        const float hz[2] { sweepHz, sweepHz };
+        retunePhaser (activeStages, hz);
 
-        const auto update = (chunkStart + j) % phaserUpdateInterval == 0;
-        if (update || publish)
+        const auto runEnd = std::min (n, runStart + phaserUpdateInterval);
+        for (int j = runStart; j < runEnd; ++j)
         {
-            auto sweepHz =
-                c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) + 0.6f * w);
-            sweepHz = sweepHz < 20.0f ? 20.0f : std::min (sweepHz, maxSweepHz);
-            if (update)
-                AllpassStage::setCutoffs (stage.data(), activeStages, k, sweepHz, stageSpread.data());
-            if (publish)
-                lanes[0] = sweepHz;
+            auto chain = AllpassStage::Lanes::expand (0.0f);
+            chain.set ((size_t) k, c.feedback[(size_t) j] * fbSample + faded[j]);
+            for (int l = 0; l < activeStages; ++l)
+                chain = stage[(size_t) l].process (chain);
+            const auto v = chain.get ((size_t) k);
+
+            fbSample = limiter.process (v);
+            output[j] = (v * c.wetGain[(size_t) j] + input[j] * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
         }
-
-        auto chain = AllpassStage::Lanes::expand (0.0f);
-        chain.set ((size_t) k, c.feedback[(size_t) j] * fbSample + xf);
-        for (int l = 0; l < activeStages; ++l)
-            chain = stage[(size_t) l].process (chain);
-        const auto v = chain.get ((size_t) k);
-
-        fbSample = limiter.process (v);
-        output[j] = (v * c.wetGain[(size_t) j] + x * c.dryGain[(size_t) j]) * c.outputGain[(size_t) j];
     }
 
     feedbackSample[(size_t) k] = fbSample;
+    publishPhaserSweep (1);
 }
 
 } // namespace kestro

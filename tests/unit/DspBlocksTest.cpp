@@ -200,12 +200,79 @@ TEST (FeedbackLimiter, fastGainStaysBelowMinus120dBOfTheExactLaw)
     auto worst = 0.0;
     for (int i = 0; i <= 400000; ++i)
     {
-        const auto a = (float) (i * 5.0e-5);
-        const auto exact = a < 0.001f ? 1.0 - (double) a * a / 3.0 : std::tanh ((double) a) / a;
+        // The envelope holds the mean square m of a sine peaking at a = sqrt (2 m).
+        const auto a = i * 5.0e-5;
+        const auto m = (float) (a * a / 2.0);
+        const auto peak = std::sqrt (2.0 * m);
+        const auto exact = peak < 1.0e-3 ? 1.0 - peak * peak / 3.0 : std::tanh (peak) / peak;
         // The limited output of a signal peaking at a is g * a.
-        worst =
-            std::max (worst, std::abs ((double) FeedbackLimiter::gainFor (a) - exact) * std::max ((double) a, 1.0e-3));
+        worst = std::max (worst,
+                          std::abs ((double) FeedbackLimiter::gainForMeanSquare (m) - exact) * std::max (peak, 1.0e-3));
     }
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
+}
+
+// The whole limiter against the law as written (the attack or release coefficient chosen by
+// comparing, the gain through square root and tanh in double precision), on a signal that rises
+// from silence to far beyond full scale and falls silent again; and the two-lane form against
+// the one-lane form, which must agree exactly.
+TEST (FeedbackLimiter, limitedSignalStaysBelowMinus120dBOfTheLawAndPairsMatchSingles)
+{
+    constexpr double rate = 44100.0;
+    const auto attack = (float) (1.0 - std::exp (-1.0 / (0.0003 * rate)));
+    const auto release = (float) (1.0 - std::exp (-1.0 / (0.004 * rate)));
+    const auto smooth = (float) (1.0 - std::exp (-1.0 / (0.001 * rate)));
+
+    FeedbackLimiter limiter, left, right, pairLeft, pairRight;
+    for (auto* l : { &limiter, &left, &right, &pairLeft, &pairRight })
+        l->prepare (rate);
+    float meanSquare = 0.0f, smoothed = 0.0f;
+    FeedbackLimiter::Pair pair (pairLeft, pairRight);
+
+    const auto signal = [] (int channel, int i)
+    {
+        // Bursts of growing level (up to 30, beyond the rational range) with silent gaps.
+        const auto burst = i / 6000;
+        if (i % 6000 > 4000)
+            return 0.0f;
+        const auto level = 0.001f * std::pow (2.3f, (float) burst);
+        return level * std::sin ((float) i * (0.031f + 0.007f * (float) channel)) *
+               (0.6f + 0.4f * std::sin ((float) i * 0.0013f));
+    };
+
+    auto worst = 0.0;
+    for (int i = 0; i < 6000 * 14; ++i)
+    {
+        const auto x = signal (0, i);
+        const auto y = limiter.process (x);
+
+        const auto x2 = x * x;
+        meanSquare += (x2 - meanSquare) * (x2 > meanSquare ? attack : release);
+        smoothed += (meanSquare - smoothed) * smooth;
+        auto expected = (double) x;
+        if (smoothed < 1.0e-12f)
+            meanSquare = smoothed = 0.0f;
+        else
+        {
+            const auto a = std::sqrt (2.0 * smoothed);
+            expected *= a < 1.0e-3 ? 1.0 - a * a / 3.0 : std::tanh (a) / a;
+        }
+        worst = std::max (worst, std::abs (y - expected));
+
+        float both[2] { x, signal (1, i) };
+        const float singles[2] { left.process (both[0]), right.process (both[1]) };
+#if KESTRO_SSE2
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, pair.process (_mm_setr_ps (both[0], both[1], 0.0f, 0.0f)));
+        both[0] = lanes[0];
+        both[1] = lanes[1];
+#else
+        pair.process (both);
+#endif
+        ASSERT_EQ (both[0], singles[0]) << i;
+        ASSERT_EQ (both[1], singles[1]) << i;
+    }
+    pair.store();
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
 }
 
@@ -256,9 +323,11 @@ TEST (AllpassStage, expandedFormStaysBelowMinus120dBOfTheTrapezoidalForm)
     EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
 }
 
+// Retuning runs two stages of both channels at a time; it must match retuning each stage alone
+// (the plain path), for the jump and for the glide, in every lane of every sample that follows.
 TEST (AllpassStage, retuningManyStagesAtOnceMatchesRetuningEach)
 {
-    constexpr int count = 11; // a run of four and a remainder
+    constexpr int count = 11; // pairs and a remainder
     std::array<AllpassStage, count> together, oneByOne;
     float spread[count];
     for (int l = 0; l < count; ++l)
@@ -268,17 +337,82 @@ TEST (AllpassStage, retuningManyStagesAtOnceMatchesRetuningEach)
         oneByOne[(size_t) l].setSampleRate (44100.0);
     }
 
-    for (const auto hz : { 20.0f, 440.0f, 5000.0f, 15000.0f, 21609.0f, 30000.0f })
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            AllpassStage::setCutoffs (together.data(), count, channel, hz, spread);
+    auto glide = false;
+    auto sample = 0;
+    for (const auto left : { 20.0f, 440.0f, 5000.0f, 15000.0f, 21609.0f, 30000.0f, 700.0f })
+    {
+        const float hz[2] { left, 9000.0f - 0.25f * left };
+        AllpassStage::retune (together.data(), count, hz, spread, glide);
+        for (int l = 0; l < count; ++l)
+            AllpassStage::retune (&oneByOne[(size_t) l], 1, hz, spread + l, glide);
+
+        for (int i = 0; i < AllpassStage::glideLength; ++i, ++sample)
             for (int l = 0; l < count; ++l)
             {
-                oneByOne[(size_t) l].setCutoff (channel, hz * spread[l]);
-                ASSERT_EQ (together[(size_t) l].getGain (channel), oneByOne[(size_t) l].getGain (channel))
-                    << hz << " Hz, stage " << l;
+                auto v = AllpassStage::Lanes::expand (0.0f);
+                v.set (0, std::sin ((float) sample * 0.3f + (float) l));
+                v.set (1, std::sin ((float) sample * 0.7f - (float) l));
+                const auto a = together[(size_t) l].process (v);
+                const auto b = oneByOne[(size_t) l].process (v);
+                ASSERT_EQ (a.get (0), b.get (0)) << left << " Hz, stage " << l << ", sample " << i;
+                ASSERT_EQ (a.get (1), b.get (1)) << left << " Hz, stage " << l << ", sample " << i;
+            }
+        glide = true;
+    }
+}
+
+// After a retune the stage's gain moves in equal steps from the last retune's value to the new one,
+// arriving on the last sample before the next retune; against the textbook trapezoidal form run
+// with that gain. The jump into the first tuning takes no glide.
+TEST (AllpassStage, glidesLinearlyFromOneRetuneToTheNext)
+{
+    AllpassStage stage;
+    stage.setSampleRate (48000.0);
+    const float one = 1.0f;
+    float referenceState[2] {};
+    auto previousGain = std::array<double, 2> {};
+    auto worst = 0.0;
+    auto sample = 0;
+
+    for (int retune = 0; retune < 2000; ++retune)
+    {
+        // A fast sweep over the whole range, each channel its own.
+        const float hz[2] { 20.0f * std::pow (1200.0f, 0.5f + 0.5f * std::sin ((float) retune * 0.01f)),
+                            20.0f * std::pow (1200.0f, 0.5f + 0.5f * std::cos ((float) retune * 0.013f)) };
+        AllpassStage::retune (&stage, 1, hz, &one, retune > 0);
+        std::array<double, 2> newGain;
+        for (int c = 0; c < 2; ++c)
+        {
+            newGain[(size_t) c] = stage.getGain (c);
+            if (retune == 0)
+                previousGain[(size_t) c] = newGain[(size_t) c];
+        }
+
+        for (int i = 0; i < AllpassStage::glideLength; ++i, ++sample)
+        {
+            auto lanes = AllpassStage::Lanes::expand (0.0f);
+            float v[2];
+            for (int c = 0; c < 2; ++c)
+            {
+                v[c] = std::sin ((float) sample * (0.37f + 0.1f * (float) c)) * 0.9f +
+                       std::sin ((float) sample * 0.011f) * 0.1f;
+                lanes.set ((size_t) c, v[c]);
+            }
+            lanes = stage.process (lanes);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto g = previousGain[(size_t) c] +
+                               (newGain[(size_t) c] - previousGain[(size_t) c]) * (i + 1) / AllpassStage::glideLength;
+                const auto t = (v[c] - referenceState[c]) * (float) g;
+                const auto lp = t + referenceState[c];
+                referenceState[c] = lp + t;
+                worst = std::max (worst, (double) std::abs (lanes.get ((size_t) c) - (2.0f * lp - v[c])));
             }
         }
+        previousGain = newGain;
+    }
+    EXPECT_LT (20.0 * std::log10 (worst), -120.0) << worst;
 }
 
 // Idle, only the dry line is fed; entering the mode must find the wet line just as current, with

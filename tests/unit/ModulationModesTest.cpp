@@ -229,3 +229,112 @@ TEST (ModulationModes, stereoPhaserMatchesTheSingleChannelPath)
         }
     }
 }
+
+namespace
+{
+/** Power spectrum in dB of a Blackman-Harris windowed stretch (side lobes below -92 dB). */
+std::vector<double> spectrumDb (const std::vector<float>& x, size_t from, int order)
+{
+    const auto size = (size_t) 1 << order;
+    std::vector<float> frame (2 * size, 0.0f);
+    std::copy (x.begin() + (long) from, x.begin() + (long) (from + size), frame.begin());
+    juce::dsp::WindowingFunction<float> (size, juce::dsp::WindowingFunction<float>::blackmanHarris, false)
+        .multiplyWithWindowingTable (frame.data(), size);
+    juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (frame.data(), true);
+    std::vector<double> db (size / 2);
+    for (size_t b = 0; b < db.size(); ++b)
+        db[b] = 20.0 * std::log10 (std::max ((double) frame[b], 1.0e-30));
+    return db;
+}
+
+KestroHarness phaserAt441 (float feedback, int blockSize)
+{
+    KestroHarness h (44100.0, blockSize);
+    setMode (h, Mode::phaser);
+    KestroHarness::set (h->stages, 4.0f); // 12
+    KestroHarness::set (h->centre, 8000.0f);
+    KestroHarness::set (h->depth, 50.0f);
+    KestroHarness::set (h->rate, 0.6f);
+    KestroHarness::set (h->feedback, feedback);
+    KestroHarness::set (h->drift, 0.0f);
+    return h;
+}
+} // namespace
+
+// The stages are retuned every 8 samples; stepping the coefficients would put the signal's
+// images at multiples of fs / 8 around it. A 10 kHz tone at 44.1 kHz comes out with nothing but
+// the sweep's own slow phase movement close around it.
+TEST (ModulationModes, phaserRetuningLeavesNoSpurAroundATone)
+{
+    for (const auto feedback : { -95.0f, 0.0f, 95.0f })
+    {
+        auto h = phaserAt441 (feedback, 512);
+        h.prepare();
+        // The sweep starts at phase 0; the stretch is centred on its fastest point, 1 / 0.6 s in.
+        const auto out = h.run (73500 + 16384, KestroHarness::sine (10000.0, 44100.0));
+        const auto db = spectrumDb (out[0], 73500 - 16384, 15);
+
+        const auto binHz = 44100.0 / 32768.0;
+        const auto tone = *std::max_element (db.begin(), db.end());
+        auto worstHz = 0.0, worst = -400.0;
+        for (size_t b = 0; b < db.size(); ++b)
+            if (std::abs ((double) b * binHz - 10000.0) > 500.0 && db[b] > worst)
+            {
+                worst = db[b];
+                worstHz = (double) b * binHz;
+            }
+        EXPECT_LT (worst - tone, -80.0) << "feedback " << feedback << ": " << worst - tone << " dBc at " << worstHz
+                                        << " Hz";
+    }
+}
+
+// A full-range Center ramp in 50 ms, one value per 32-sample block, against the same settings held
+// still: whatever the retuning adds above 12 kHz (images of the tones below it at multiples of
+// fs / 8) stays below -90 dB of the signal.
+TEST (ModulationModes, phaserCentreRampAddsNothingAbove12kHz)
+{
+    constexpr double rate = 44100.0;
+    const auto tones = [] (int, long long i)
+    {
+        auto x = 0.0f;
+        for (const auto hz : { 700.0, 2300.0, 4700.0, 7100.0, 9300.0 })
+            x += 0.1f * (float) std::sin (2.0 * M_PI * hz * (double) i / rate + hz);
+        return x;
+    };
+
+    const long long rampStart = 22050, rampLength = 2205; // 50 ms
+    const auto above12kHz = [&] (bool ramp)
+    {
+        auto h = phaserAt441 (0.0f, 32);
+        KestroHarness::set (h->centre, 100.0f);
+        h.prepare();
+        h.beforeBlock = [&] (long long position, int)
+        {
+            if (ramp)
+            {
+                const auto u = std::clamp ((double) (position - rampStart) / (double) rampLength, 0.0, 1.0);
+                KestroHarness::set (h->centre, (float) (100.0 * std::pow (80.0, u)));
+            }
+            else if (position >= rampStart + rampLength)
+                KestroHarness::set (h->centre, 8000.0f); // the same end point, reached by a jump
+        };
+        const auto out = h.run (rampStart + 8192, tones);
+        const auto db = spectrumDb (out[0], (size_t) rampStart - 2048, 12); // the ramp in the middle
+        std::vector<double> power;
+        for (const auto d : db)
+            power.push_back (std::pow (10.0, d / 10.0));
+        return power;
+    };
+
+    const auto moving = above12kHz (true);
+    const auto still = above12kHz (false);
+    auto signal = 0.0, added = 0.0;
+    const auto binHz = rate / 4096.0;
+    for (size_t b = 0; b < moving.size(); ++b)
+    {
+        signal += moving[b];
+        if ((double) b * binHz > 12000.0)
+            added += std::max (0.0, moving[b] - still[b]);
+    }
+    EXPECT_LT (10.0 * std::log10 (added / signal), -90.0) << 10.0 * std::log10 (added / signal);
+}
