@@ -6,6 +6,7 @@
 #include "framework/controls/TextHelpers.h"
 #include "framework/editor/Help.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vexel::onyx
@@ -148,13 +149,26 @@ void OutputStrip::onFrame (double now)
         }
     }
 
-    bool changed = maxPeakDb != peakBefore;
-    for (size_t i = 0; i < 2; ++i)
-        changed = changed || shown (channels[i].levelDb) != shown (before[i].levelDb) ||
-                  shown (channels[i].holdDb) != shown (before[i].holdDb) || channels[i].clip != before[i].clip;
-
-    if (changed)
+    if (maxPeakDb != peakBefore || channels[0].clip != before[0].clip || channels[1].clip != before[1].clip)
+    {
         repaint (getFrameRepaintArea());
+        return;
+    }
+
+    // Most frames only move a bar top or a hold marker by a few pixels: repaint just that slice
+    // of the bar, so the window clears, composes and paints a few hundred pixels, not the strip.
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto levelBefore = shown (before[i].levelDb), levelNow = shown (channels[i].levelDb);
+        const auto holdBefore = shown (before[i].holdDb), holdNow = shown (channels[i].holdDb);
+        if (levelBefore == levelNow && holdBefore == holdNow)
+            continue;
+
+        const auto ys = { levelToY (levelBefore), levelToY (levelNow), levelToY (holdBefore), levelToY (holdNow) };
+        const auto top = std::min (ys) - 2.0f, bottom = std::max (ys) + 2.0f;
+        repaint (juce::Rectangle<float>::leftTopRightBottom (barX[i] - 1.0f, top, barX[i] + barWidth + 1.0f, bottom)
+                     .getSmallestIntegerContainer());
+    }
 }
 
 juce::Rectangle<int> OutputStrip::getFrameRepaintArea() const

@@ -59,7 +59,8 @@ public:
 
     juce::Rectangle<float> getMeterArea() const noexcept { return meterArea; }
     juce::Rectangle<float> getReadoutArea() const noexcept { return readoutArea; }
-    /** What one frame repaints: the meter and readout windows with a 4-pixel rim, from the top.
+    /** What a frame repaints when the readout or a clip lamp changes: the meter and readout windows
+        with a 4-pixel rim, from the top (other frames repaint only the moved slice of a bar).
         Within it the unchanging parts come from a cached image at device resolution. */
     juce::Rectangle<int> getFrameRepaintArea() const;
 

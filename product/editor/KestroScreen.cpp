@@ -9,6 +9,7 @@
 #include "framework/editor/Help.h"
 
 #include <cmath>
+#include <vector>
 
 namespace kestro
 {
@@ -31,6 +32,43 @@ juce::String frequencyText (float hz)
     if (hz < 1000.0f)
         return juce::String (juce::roundToInt (hz)) + " Hz";
     return juce::String (hz / 1000.0f, hz < 10000.0f ? 2 : 1) + " kHz";
+}
+
+// Adds a run of points to a path, leaving out those that lie within a tenth of a pixel of the line
+// through their neighbours kept: a slow trace is nearly straight over many pixels, and every
+// point costs stroking and edge-table time while the dropped ones change no visible pixel. Runs
+// are capped so a flat trace costs no more than a curved one.
+void addSimplifiedRun (juce::Path& path, const std::vector<juce::Point<float>>& points)
+{
+    constexpr float tolerance = 0.1f;
+    constexpr int longestRun = 48;
+    const auto n = (int) points.size();
+    if (n == 0)
+        return;
+
+    path.startNewSubPath (points[0]);
+    const auto within = [&points] (int from, int to)
+    {
+        const auto chord = points[(size_t) to] - points[(size_t) from];
+        const auto limit = tolerance * tolerance * chord.getDistanceSquaredFromOrigin();
+        for (auto i = from + 1; i < to; ++i)
+        {
+            const auto d = points[(size_t) i] - points[(size_t) from];
+            const auto cross = chord.x * d.y - chord.y * d.x;
+            if (cross * cross > limit)
+                return false;
+        }
+        return true;
+    };
+
+    for (int anchor = 0; anchor < n - 1;)
+    {
+        auto end = anchor + 1;
+        while (end + 1 < n && end + 1 - anchor <= longestRun && within (anchor, end + 1))
+            ++end;
+        path.lineTo (points[(size_t) end]);
+        anchor = end;
+    }
 }
 
 juce::String oneDecimalUnlessWhole (float v)
@@ -356,6 +394,7 @@ KestroScreen::Traces KestroScreen::buildTraces() const
     constexpr int lanes = ScreenFrame::lanesPerChannel;
     std::array<bool, 2 * lanes> open {};
     std::array<bool, 2 * lanes> contributes {};
+    std::array<std::vector<juce::Point<float>>, 2 * lanes> runs;
 
     for (int h = oldest; h >= 0; --h)
     {
@@ -378,17 +417,22 @@ KestroScreen::Traces KestroScreen::buildTraces() const
                 for (int l = 0; l < laneCount; ++l)
                 {
                     const auto i = (size_t) (c * lanes + l);
-                    const juce::Point<float> point (x, yFor (record.lanes[i]));
-                    if (open[i])
-                        traces.paths[i].lineTo (point);
-                    else
-                        traces.paths[i].startNewSubPath (point);
+                    runs[i].emplace_back (x, yFor (record.lanes[i]));
                     contributes[i] = true;
                 }
         }
         for (size_t i = 0; i < open.size(); ++i)
+        {
+            if (open[i] && ! contributes[i])
+            {
+                addSimplifiedRun (traces.paths[i], runs[i]);
+                runs[i].clear();
+            }
             open[i] = contributes[i];
+        }
     }
+    for (size_t i = 0; i < runs.size(); ++i)
+        addSimplifiedRun (traces.paths[i], runs[i]);
 
     if (! traces.stereo)
         for (int l = 0; l < lanes; ++l)
