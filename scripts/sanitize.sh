@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the unit tests with sanitizers and runs them: "address,undefined" (default) or "thread".
+# Builds the unit and GUI tests with sanitizers and runs them: "address,undefined" (default) or "thread".
+# The address run also builds the VST3 bundle and runs its editor's window tests through a host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,4 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # Both suites under every kind: the unit suite, where the audio, host and message threads meet,
 # and the GUI suite, whose real windows bring JUCE's timer thread and the X connection in.
 cd "$folder"
-xvfb-run -a ctest -L "unit|gui" --output-on-failure --timeout 900 -j 2
+xvfb-run -a ctest -L "unit|gui|host" --output-on-failure --timeout 900 -j 2
