@@ -1,7 +1,7 @@
 // The delay-line modes' loops: Chorus, Flanger and Vibrato on shared read positions (the Flanger
 // with both channels in one loop on a stereo bus), and Through-Zero. KestroEngine's block loop
-// dispatches to them once per chunk; it alone includes this file, so that each loop is compiled into the mode's block
-// loop (out of line, the Through-Zero loop cost about 3 % more).
+// dispatches to them once per chunk; it alone includes this file, so that each loop is compiled
+// into the mode's block loop (out of line, the Through-Zero loop cost about 3 % more).
 
 #pragma once
 
