@@ -1,7 +1,7 @@
-// The delay-line modes' per-channel loops: Chorus, Flanger and Vibrato on shared read positions,
-// and Through-Zero. KestroEngine's block loop dispatches to them once per chunk; it alone includes
-// this file, so that each loop is compiled into the mode's block loop (out of line, the
-// Through-Zero loop cost about 3 % more).
+// The delay-line modes' loops: Chorus, Flanger and Vibrato on shared read positions (the Flanger
+// with both channels in one loop on a stereo bus), and Through-Zero. KestroEngine's block loop
+// dispatches to them once per chunk; it alone includes this file, so that each loop is compiled
+// into the mode's block loop (out of line, the Through-Zero loop cost about 3 % more).
 
 #pragma once
 
@@ -15,7 +15,7 @@ namespace kestro
 {
 
 template <Mode M, int voices>
-void KestroEngine::runDelayChannel (int k, int n, const float* input, float* output) noexcept
+void KestroEngine::locateDelayReads (int k, int n, const float* input, size_t slot) noexcept
 {
     const auto& c = controls;
     auto& s = scratch;
@@ -69,8 +69,8 @@ void KestroEngine::runDelayChannel (int k, int n, const float* input, float* out
 
     for (size_t l = 0; l < (size_t) voices; ++l)
         for (size_t j = 0; j < (size_t) n; ++j)
-            line.locate (s.centreSamples[j] + s.swingSamples[j] * s.sine[l][j], (int) j, s.index[l][j],
-                         s.fraction[l][j]); // the read holds at least one sample back
+            line.locate (s.centreSamples[j] + s.swingSamples[j] * s.sine[l][j], (int) j, s.index[slot + l][j],
+                         s.fraction[slot + l][j]); // the read holds at least one sample back
 
     for (int p = 0; p < c.publishCount; ++p)
     {
@@ -79,6 +79,16 @@ void KestroEngine::runDelayChannel (int k, int n, const float* input, float* out
             publishedLanes[(size_t) p][(size_t) (k * ScreenFrame::lanesPerChannel) + l] =
                 s.centreMs[j] + s.swingMs[j] * s.sine[l][j];
     }
+}
+
+template <Mode M, int voices>
+void KestroEngine::runDelayChannel (int k, int n, const float* input, float* output) noexcept
+{
+    const auto& c = controls;
+    auto& s = scratch;
+    auto& line = mainLine[(size_t) k];
+    const auto& faded = s.faded[(size_t) k];
+    locateDelayReads<M, voices> (k, n, input, 0);
 
     const auto voiceNorm = 1.0f / std::sqrt ((float) voices);
     if constexpr (M == Mode::flanger)
@@ -112,6 +122,46 @@ void KestroEngine::runDelayChannel (int k, int n, const float* input, float* out
         for (size_t j = 0; j < (size_t) n; ++j)
             output[j] = (s.wet[j] * voiceNorm * c.wetGain[j] + input[j] * c.dryGain[j]) * c.outputGain[j];
     }
+}
+
+inline void KestroEngine::runFlangerStereo (int n, const float* left, const float* right) noexcept
+{
+    const auto& c = controls;
+    auto& s = scratch;
+    locateDelayReads<Mode::flanger, 1> (0, n, left, 0);
+    locateDelayReads<Mode::flanger, 1> (1, n, right, 1);
+
+    // The same pushes, reads and limiting as runDelayChannel, the two channels side by side so
+    // that each one's loop overlaps the other's.
+    auto& lineLeft = mainLine[0];
+    auto& lineRight = mainLine[1];
+    const auto* fadedLeft = s.faded[0].data();
+    const auto* fadedRight = s.faded[1].data();
+    auto* outLeft = chunkOut[0].data();
+    auto* outRight = chunkOut[1].data();
+    FeedbackLimiter::Pair limiters (mainLimiter[0], mainLimiter[1]);
+    float fbLeft = feedbackSample[0], fbRight = feedbackSample[1];
+    for (size_t j = 0; j < (size_t) n; ++j)
+    {
+        lineLeft.push (fadedLeft[j] + c.feedback[j] * fbLeft);
+        lineRight.push (fadedRight[j] + c.feedback[j] * fbRight);
+        const auto yLeft = lineLeft.readAt (s.index[0][j], s.fraction[0][j]);
+        const auto yRight = lineRight.readAt (s.index[1][j], s.fraction[1][j]);
+#if KESTRO_SSE2
+        const auto limited = limiters.process (_mm_setr_ps (yLeft, yRight, 0.0f, 0.0f));
+        fbLeft = _mm_cvtss_f32 (limited);
+        fbRight = _mm_cvtss_f32 (_mm_shuffle_ps (limited, limited, _MM_SHUFFLE (1, 1, 1, 1)));
+#else
+        float limited[2] { yLeft, yRight };
+        limiters.process (limited);
+        fbLeft = limited[0];
+        fbRight = limited[1];
+#endif
+        outLeft[j] = (yLeft * c.wetGain[j] + left[j] * c.dryGain[j]) * c.outputGain[j];
+        outRight[j] = (yRight * c.wetGain[j] + right[j] * c.dryGain[j]) * c.outputGain[j];
+    }
+    limiters.store();
+    feedbackSample = { fbLeft, fbRight };
 }
 
 inline void KestroEngine::runThroughZeroChannel (int k, int n, const float* input, float* output) noexcept

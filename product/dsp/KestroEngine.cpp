@@ -443,6 +443,10 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
                 break;
             }
         }
+        else if (M == Mode::flanger && numChannels == 2)
+        {
+            runFlangerStereo (n, channels[0] + chunkStart, channels[1] + chunkStart);
+        }
         else
             for (int k = 0; k < numChannels; ++k)
             {

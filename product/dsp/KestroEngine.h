@@ -104,6 +104,14 @@ private:
     template <Mode M, int voices>
     void runDelayChannel (int channel, int n, const float* input, float* output) noexcept;
 
+    /** The sweep, drift and read positions of one channel's chunk for the delay-line modes, the
+        reads of voice l stored in scratch slot (slot + l). */
+    template <Mode M, int voices>
+    void locateDelayReads (int channel, int n, const float* input, size_t slot) noexcept;
+
+    /** The Flanger for two channels in one loop, so the two regeneration loops run interleaved. */
+    void runFlangerStereo (int n, const float* left, const float* right) noexcept;
+
     /** Through-Zero for one channel, sample by sample. */
     void runThroughZeroChannel (int channel, int n, const float* input, float* output) noexcept;
 

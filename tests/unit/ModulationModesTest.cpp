@@ -191,11 +191,16 @@ INSTANTIATE_TEST_SUITE_P (ModulationModes, FeedbackBoundsTest,
                           ::testing::Combine (::testing::Values (Mode::flanger, Mode::phaser, Mode::throughZero),
                                               ::testing::Values (-95.0f, 95.0f)));
 
-// Stereo Phaser runs both chains in one loop; it must sound exactly like the one-channel loop.
-TEST (ModulationModes, stereoPhaserMatchesTheSingleChannelPath)
+// Stereo feedback modes run both channels in one loop; they must sound exactly like the
+// one-channel loop.
+class StereoLoopTest : public ::testing::TestWithParam<Mode>
+{
+};
+
+TEST_P (StereoLoopTest, matchesTheSingleChannelPath)
 {
     kestro::KestroEngine::BlockSettings settings;
-    settings.mode = Mode::phaser;
+    settings.mode = GetParam();
     settings.stagesIndex = 4;
     settings.feedbackPercent = 70.0f;
     settings.depthPercent = 80.0f;
@@ -229,6 +234,8 @@ TEST (ModulationModes, stereoPhaserMatchesTheSingleChannelPath)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (ModulationModes, StereoLoopTest, ::testing::Values (Mode::phaser, Mode::flanger));
 
 namespace
 {
