@@ -47,13 +47,17 @@ void AllpassStage::retune (AllpassStage* stages, int count, const float* hz, con
             sum = _mm_add_ps (_mm_set1_ps (*c), _mm_mul_ps (u2, sum));
         return sum;
     };
-    const auto bothChannels = _mm_castpd_ps (_mm_load1_pd (reinterpret_cast<const double*> (hz))); // hz[0], hz[1] twice
+    // Two floats into the low lanes; the pointers are only float-aligned, so no double loads.
+    const auto loadPair = [] (const float* p)
+    { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))); };
+    const auto hzPair = loadPair (hz);
+    const auto bothChannels = _mm_movelh_ps (hzPair, hzPair); // hz[0], hz[1] twice
 
     for (; l + 2 <= count; l += 2)
     {
         auto& first = stages[l];
         auto& second = stages[l + 1];
-        const auto spreads = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (spread + l)));
+        const auto spreads = loadPair (spread + l);
         const auto hzs = _mm_mul_ps (bothChannels, _mm_unpacklo_ps (spreads, spreads));
         _mm_storel_pi (reinterpret_cast<__m64*> (first.cutoffHz.data()), hzs);
         _mm_storeh_pi (reinterpret_cast<__m64*> (second.cutoffHz.data()), hzs);
