@@ -133,8 +133,7 @@ inline void KestroEngine::runFlangerStereo (int n, const float* left, const floa
 
     // The same pushes, reads and limiting as runDelayChannel, the two channels side by side so
     // that each one's loop overlaps the other's.
-    auto& lineLeft = mainLine[0];
-    auto& lineRight = mainLine[1];
+    ModDelayLine::Writer lineLeft (mainLine[0]), lineRight (mainLine[1]);
     const auto* fadedLeft = s.faded[0].data();
     const auto* fadedRight = s.faded[1].data();
     auto* outLeft = chunkOut[0].data();
@@ -164,47 +163,79 @@ inline void KestroEngine::runFlangerStereo (int n, const float* left, const floa
     feedbackSample = { fbLeft, fbRight };
 }
 
-inline void KestroEngine::runThroughZeroChannel (int k, int n, const float* input, float* output) noexcept
+inline void KestroEngine::sweepThroughZero (int k, int n, const float* input) noexcept
 {
     const auto& c = controls;
-    const auto ms = samplesPerMs;
-    const auto laneOffset = (size_t) (k * ScreenFrame::lanesPerChannel);
-
-    auto& line = mainLine[(size_t) k];
-    auto& tz = throughZero[(size_t) k];
-    auto nextPublish = 0;
-
-    const auto* faded = scratch.faded[(size_t) k].data();
-    const auto* wander = scratch.wander[(size_t) k].data();
+    auto& s = scratch;
+    const auto* faded = s.faded[(size_t) k].data();
+    const auto* wander = s.wander[(size_t) k].data();
     prepareInput (k, n, input);
-    line.pushBlock (faded, n);
+    mainLine[(size_t) k].pushBlock (faded, n);
 
     // The chunk's sweep in one run (the same sines as one at a time).
     const auto* phase = c.phase.data();
     if (k == 1)
     {
         for (int j = 0; j < n; ++j)
-            scratch.phase[(size_t) j] = c.phase[(size_t) j] + c.spread[(size_t) j];
-        phase = scratch.phase.data();
+            s.phase[(size_t) j] = c.phase[(size_t) j] + c.spread[(size_t) j];
+        phase = s.phase.data();
     }
-    auto* sine = scratch.sine[0].data();
+    auto* sine = s.sine[(size_t) k].data();
     sinesOfCycles (phase, sine, n);
 
+    auto* offset = s.tzOffset[(size_t) k].data();
+    for (int j = 0; j < n; ++j)
+        offset[j] = std::clamp ((sine[j] + 0.15f * wander[j]) * c.tzDepth[(size_t) j], -8.0f, 8.0f);
+    for (int p = 0; p < c.publishCount; ++p)
+        publishedLanes[(size_t) p][(size_t) (k * ScreenFrame::lanesPerChannel)] =
+            offset[c.publishAt[(size_t) p]] + 8.0f;
+
+    // Milliseconds to samples.
+    const auto ms = samplesPerMs;
+    for (int j = 0; j < n; ++j)
+        offset[j] *= ms;
+}
+
+inline void KestroEngine::finishThroughZero (int k, int n, float* output) noexcept
+{
+    const auto& c = controls;
+    const auto* dry = scratch.tzDry[(size_t) k].data();
+    const auto* wet = scratch.tzWet[(size_t) k].data();
+    for (int j = 0; j < n; ++j)
+        output[j] = (dry[j] * c.dryGain[(size_t) j] - wet[j] * c.wetGain[(size_t) j]) * c.outputGain[(size_t) j];
+}
+
+inline void KestroEngine::runThroughZeroChannel (int k, int n, const float* input, float* output) noexcept
+{
+    sweepThroughZero (k, n, input);
+
+    auto& tz = throughZero[(size_t) k];
+    const auto* faded = scratch.faded[(size_t) k].data();
+    const auto* offset = scratch.tzOffset[(size_t) k].data();
+    auto* dry = scratch.tzDry[(size_t) k].data();
+    auto* wet = scratch.tzWet[(size_t) k].data();
     for (int j = 0; j < n; ++j)
     {
-        const auto xf = faded[j];
-        const auto w = wander[j];
-        const auto publish = nextPublish < c.publishCount && c.publishAt[(size_t) nextPublish] == j;
-        auto* lanes = publishedLanes[(size_t) (publish ? nextPublish : 0)].data() + laneOffset;
-        if (publish)
-            ++nextPublish;
-
-        const auto offsetMs = std::clamp ((sine[j] + 0.15f * w) * c.tzDepth[(size_t) j], -8.0f, 8.0f);
-        const auto r = tz.process (xf, c.feedback[(size_t) j], offsetMs * ms);
-        output[j] = (r.dry * c.dryGain[(size_t) j] - r.wet * c.wetGain[(size_t) j]) * c.outputGain[(size_t) j];
-        if (publish)
-            lanes[0] = offsetMs + 8.0f;
+        const auto r = tz.process (faded[j], controls.feedback[(size_t) j], offset[j]);
+        dry[j] = r.dry;
+        wet[j] = r.wet;
     }
+    finishThroughZero (k, n, output);
+}
+
+inline void KestroEngine::runThroughZeroStereo (int n, const float* left, const float* right) noexcept
+{
+    sweepThroughZero (0, n, left);
+    sweepThroughZero (1, n, right);
+
+    auto& s = scratch;
+    const auto run = [&s] (size_t k) -> ThroughZeroChannel::Run {
+        return { s.faded[k].data(), s.tzOffset[k].data(), s.tzDry[k].data(), s.tzWet[k].data() };
+    };
+    ThroughZeroChannel::processPair (throughZero[0], throughZero[1], run (0), run (1), controls.feedback.data(), n);
+
+    finishThroughZero (0, n, chunkOut[0].data());
+    finishThroughZero (1, n, chunkOut[1].data());
 }
 
 } // namespace kestro

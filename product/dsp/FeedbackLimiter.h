@@ -84,8 +84,13 @@ public:
             const auto p = quartic (p0, p1, p2, p3, p4);
             const auto q = quartic (1.0f, q1, q2, q3, q4);
             auto gain = _mm_div_ps (p, q);
-            if ((_mm_movemask_ps (_mm_cmpgt_ps (m, _mm_set1_ps (rationalRange))) & 3) != 0)
-                gain = loudGain (m, gain);
+            // Rare, and inline: a call here would make every loop around it keep its state in memory.
+            const auto loud = _mm_cmpgt_ps (m, _mm_set1_ps (rationalRange));
+            if ((_mm_movemask_ps (loud) & 3) != 0)
+            {
+                const auto beyond = _mm_div_ps (_mm_set1_ps (1.0f), _mm_sqrt_ps (_mm_mul_ps (_mm_set1_ps (2.0f), m)));
+                gain = _mm_or_ps (_mm_and_ps (loud, beyond), _mm_andnot_ps (loud, gain));
+            }
 
             // Silent lanes pass unchanged and their envelopes return to 0.
             const auto silent = _mm_cmplt_ps (m, _mm_set1_ps (silenceFloor));
@@ -95,8 +100,6 @@ public:
         }
 
     private:
-        static __m128 loudGain (__m128 m, __m128 rationalGain) noexcept;
-
         __m128 meanSquare, smoothed, attack, release, smooth;
 #else
         void process (float* x) noexcept

@@ -55,13 +55,14 @@ int KestroEngine::latencySamplesFor (double rate) noexcept
 
 int KestroEngine::getActiveLatencySamples() const noexcept
 {
-    return isLatencyMode (activeMode) ? latencySamplesFor (sampleRate) : 0;
+    return isLatencyMode (activeMode) ? latencySamples : 0;
 }
 
 void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
 {
     sampleRate = newSampleRate;
     samplesPerMs = (float) (newSampleRate / 1000.0);
+    latencySamples = latencySamplesFor (newSampleRate);
 
     for (auto& line : mainLine)
         line.setMinimumLength (mainLineLength (newSampleRate));
@@ -83,7 +84,7 @@ void KestroEngine::prepare (double newSampleRate, const BlockSettings& settings)
     outputSmoother.prepare (0.012, newSampleRate);
     tzDepthSmoother.prepare (0.025, newSampleRate);
     phaserLawSmoother.prepare (0.012, newSampleRate);
-    delaySmoother.setTarget (std::log (settings.delayMs), true);
+    delaySmoother.setTargetValue (settings.delayMs, true);
 
     sweep.prepare (newSampleRate);
 
@@ -230,11 +231,11 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
 
     const auto mode = (Mode) activeMode;
     depthSmoother.setTarget (settings.depthPercent / 100.0f, snap);
-    delaySmoother.setTarget (std::log (settings.delayMs), snap);
-    rateSmoother.setTarget (std::log (std::max (rateHz, 0.001f)), snap);
+    delaySmoother.setTargetValue (settings.delayMs, snap);
+    rateSmoother.setTargetValue (std::max (rateHz, 0.001f), snap);
     spreadSmoother.setTarget (settings.spreadPercent / 100.0f * 0.5f, snap);
     driftSmoother.setTarget (settings.driftPercent / 100.0f, snap);
-    centreSmoother.setTarget (std::log (settings.centreHz), snap);
+    centreSmoother.setTargetValue (settings.centreHz, snap);
     monoSmoother.setTarget (settings.monoCheck ? 1.0f : 0.0f, snap);
     mixSmoother.setTarget (mode == Mode::vibrato ? 1.0f : settings.mixPercent / 100.0f, snap);
     outputSmoother.setTarget (settings.outputDb * lnTenOverTwenty, snap);
@@ -250,8 +251,12 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
         feedbackRamp.setTargetValue (feedbackTarget);
 
     voiceSines.setVoices (activeVoices);
-    for (int l = 0; l < activeStages; ++l)
-        stageSpread[(size_t) l] = std::exp2 (0.12f * ((float) l - (float) (activeStages - 1) * 0.5f));
+    if (activeStages != spreadStages)
+    {
+        spreadStages = activeStages;
+        for (int l = 0; l < activeStages; ++l)
+            stageSpread[(size_t) l] = std::exp2 (0.12f * ((float) l - (float) (activeStages - 1) * 0.5f));
+    }
 
     auto* const* channels = buffer.getArrayOfWritePointers();
     switch (mode)
@@ -446,6 +451,10 @@ void KestroEngine::run (float* const* channels, int numChannels, int numSamples)
         else if (M == Mode::flanger && numChannels == 2)
         {
             runFlangerStereo (n, channels[0] + chunkStart, channels[1] + chunkStart);
+        }
+        else if (M == Mode::throughZero && numChannels == 2)
+        {
+            runThroughZeroStereo (n, channels[0] + chunkStart, channels[1] + chunkStart);
         }
         else
             for (int k = 0; k < numChannels; ++k)

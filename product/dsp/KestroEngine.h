@@ -115,6 +115,16 @@ private:
     /** Through-Zero for one channel, sample by sample. */
     void runThroughZeroChannel (int channel, int n, const float* input, float* output) noexcept;
 
+    /** Through-Zero for two channels in one loop, so the two regeneration loops run side by side. */
+    void runThroughZeroStereo (int n, const float* left, const float* right) noexcept;
+
+    /** One channel's faded input, sweep and wet read offsets (scratch.tzOffset, in samples) for
+        Through-Zero, and its display records. */
+    void sweepThroughZero (int channel, int n, const float* input) noexcept;
+
+    /** One channel's Through-Zero output from its dry and wet reads. */
+    void finishThroughZero (int channel, int n, float* output) noexcept;
+
     /** The Phaser on a single channel (a mono bus), sample by sample. */
     void runPhaserChannel (int channel, int n, const float* input, float* output) noexcept;
 
@@ -146,6 +156,7 @@ private:
 
     double sampleRate = 44100.0;
     float samplesPerMs = 44.1f;
+    int latencySamples = latencySamplesFor (44100.0);
 
     SweepGenerator sweep;
     std::array<DriftGenerator, 2> drift { DriftGenerator { DriftGenerator::leftSeed },
@@ -174,6 +185,7 @@ private:
     std::array<AllpassStage, maxStages> stage; // both channels, one per lane
     bool stagesFresh = true;                   // cleared since the last retune: no glide into the first
     std::array<float, maxStages> stageSpread {};
+    int spreadStages = 0; // the stage count stageSpread was worked out for
     VoiceSines voiceSines;
 
     // Mix law, recomputed only when the mix or the law blend moved.
@@ -197,6 +209,7 @@ private:
         std::array<float, chunkSize> centreMs, swingMs, centreSamples, swingSamples;
         std::array<std::array<float, chunkSize>, maxVoices> sine, fraction;
         std::array<std::array<int, chunkSize>, maxVoices> index;
+        std::array<std::array<float, chunkSize>, 2> tzOffset, tzDry, tzWet;
     } scratch;
 
     std::array<std::array<float, chunkSize>, 2> chunkOut {};

@@ -29,6 +29,16 @@ void ModDelayLine::pushBlock (const float* x, int n) noexcept
     }
 }
 
+void ModDelayLine::pushBlockReadingWhole (const float* x, int n, int delaySamples, float* out) noexcept
+{
+    // Reads up to delaySamples pushes ahead find history; the rest find this block's own samples.
+    const auto fromRing = std::clamp (delaySamples, 0, n);
+    for (int j = 0; j < fromRing; ++j)
+        out[j] = at (writeIndex + j - delaySamples);
+    std::copy (x, x + (n - fromRing), out + fromRing);
+    pushBlock (x, n);
+}
+
 void ModDelayLine::readVoices (const int* const* index, const float* const* fraction, int voices, int n,
                                float* sum) const noexcept
 {

@@ -47,6 +47,10 @@ public:
     /** Pushes n samples, the same as n single pushes. */
     void pushBlock (const float* x, int n) noexcept;
 
+    /** Pushes n samples and gives the whole-sample read (delaySamples below getSize()) that follows
+        each push: the same as n rounds of push (x[j]), then out[j] = readWhole (delaySamples). */
+    void pushBlockReadingWhole (const float* x, int n, int delaySamples, float* out) noexcept;
+
     /** The read point of a read of delaySamples made right after the (ahead + 1)th push from now:
         reads located before a pushBlock of those samples see what the same reads would see
         interleaved with single pushes. The clamps are those of read(). Inline and branch-free, so
@@ -69,6 +73,41 @@ public:
 
     /** A whole-sample delay needs no interpolation (the Hermite read gives the same value). */
     float readWhole (int delaySamples) const noexcept { return at (writeIndex - 1 - delaySamples); }
+
+    /** Single pushes for a loop that reads between them at located points (locate(), `ahead`
+        counting these pushes): the ring's position stays in a register meanwhile, where the line's
+        own push would store and reload it around every sample of a feedback chain. The position goes
+        back to the line when the writer goes out of scope; meanwhile the line is not used directly. */
+    class Writer
+    {
+    public:
+        explicit Writer (ModDelayLine& l) noexcept
+            : line (l), data (l.buffer.data()), size (l.size), mask (l.mask), index (l.writeIndex)
+        {
+        }
+
+        ~Writer() { line.writeIndex = index; }
+
+        Writer (const Writer&) = delete;
+        Writer& operator= (const Writer&) = delete;
+
+        void push (float x) noexcept
+        {
+            data[index] = x;
+            data[index + size] = x;
+            index = (index + 1) & mask;
+        }
+
+        /** The four samples a located read interpolates, oldest first (contiguous: see the ring). */
+        const float* neighbours (int located) const noexcept { return data + located; }
+
+        float readAt (int located, float t) const noexcept { return hermite (data + located, t); }
+
+    private:
+        ModDelayLine& line;
+        float* data;
+        int size, mask, index;
+    };
 
 private:
     /** p[3] is the newest of the four samples; t in [0, 1) runs from p[2] towards p[1]. The

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestro
 {
@@ -96,6 +97,17 @@ public:
     void prepare (double tauSeconds, double sampleRate) { smoother.prepare (tauSeconds, sampleRate); }
     void setTarget (float logTarget, bool snap) noexcept { smoother.setTarget (logTarget, snap); }
 
+    /** The target as a plain (positive) value; its logarithm is worked out only when it changes. */
+    void setTargetValue (float value, bool snap) noexcept
+    {
+        if (value != lastTargetValue)
+        {
+            lastTargetValue = value;
+            lastTargetLog = std::log (value);
+        }
+        smoother.setTarget (lastTargetLog, snap);
+    }
+
     float next() noexcept
     {
         const auto v = smoother.next();
@@ -126,6 +138,8 @@ private:
     ParamSmoother::SettledRow settled;
     float lastLog = 0.0f;
     float lastExp = 1.0f;
+    float lastTargetValue = std::numeric_limits<float>::quiet_NaN(); // none yet: NaN equals nothing
+    float lastTargetLog = 0.0f;
 };
 
 } // namespace kestro

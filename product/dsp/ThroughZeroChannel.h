@@ -40,14 +40,34 @@ public:
         if (idle)
             leaveIdle();
         dryLine.push (x);
-        wetLine.push (x + fb * feedbackSample);
-        const Output out { dryLine.readWhole (centreDelay), wetLine.read (offsetSamples + (float) centreDelay) };
-        feedbackSample = limiter.process (out.wet);
-        return out;
+        return { dryLine.readWhole (centreDelay), stepWet (x, fb, offsetSamples) };
     }
+
+    /** One channel's rows for processPair: what process() takes and gives, sample by sample. */
+    struct Run
+    {
+        const float* x;
+        const float* offsetSamples;
+        float* dry;
+        float* wet;
+    };
+
+    /** n samples of both channels of a stereo bus, side by side in SIMD lanes, so that the two
+        feedback chains cost about one: exactly what n rounds of process() on each channel give,
+        with the feedback amount fb[j] shared. */
+    static void processPair (ThroughZeroChannel& left, ThroughZeroChannel& right, const Run& l, const Run& r,
+                             const float* fb, int n) noexcept;
 
 private:
     void leaveIdle() noexcept;
+
+    float stepWet (float x, float fb, float offsetSamples) noexcept
+    {
+        wetLine.push (x + fb * feedbackSample);
+        const auto wet = wetLine.read (offsetSamples + (float) centreDelay);
+        feedbackSample = limiter.process (wet);
+        return wet;
+    }
 
     ModDelayLine dryLine, wetLine;
     FeedbackLimiter limiter;

@@ -18,6 +18,9 @@ public:
 
     void setVoices (int numVoices) noexcept
     {
+        if (numVoices == voices)
+            return;
+        voices = numVoices;
         for (int l = 0; l < numVoices; ++l)
         {
             const auto angle = 2.0 * 3.14159265358979323846 * l / numVoices;
@@ -64,6 +67,7 @@ public:
 private:
     std::array<float, maxVoices> rotationCos { 1.0f, 1.0f, 1.0f, 1.0f };
     std::array<float, maxVoices> rotationSin {};
+    int voices = 0;
 };
 
 } // namespace kestro

@@ -193,17 +193,33 @@ INSTANTIATE_TEST_SUITE_P (ModulationModes, FeedbackBoundsTest,
 
 // Stereo feedback modes run both channels in one loop; they must sound exactly like the
 // one-channel loop.
-class StereoLoopTest : public ::testing::TestWithParam<Mode>
+struct StereoLoopCase
+{
+    Mode mode;
+    float delayMs;
+    float depthPercent;
+    float feedbackPercent;
+};
+
+void PrintTo (const StereoLoopCase& c, std::ostream* os)
+{
+    *os << "mode " << (int) c.mode << ", delay " << c.delayMs << " ms, depth " << c.depthPercent << " %, feedback "
+        << c.feedbackPercent << " %";
+}
+
+class StereoLoopTest : public ::testing::TestWithParam<StereoLoopCase>
 {
 };
 
 TEST_P (StereoLoopTest, matchesTheSingleChannelPath)
 {
+    const auto param = GetParam();
     kestro::KestroEngine::BlockSettings settings;
-    settings.mode = GetParam();
+    settings.mode = param.mode;
     settings.stagesIndex = 4;
-    settings.feedbackPercent = 70.0f;
-    settings.depthPercent = 80.0f;
+    settings.feedbackPercent = param.feedbackPercent;
+    settings.depthPercent = param.depthPercent;
+    settings.delayMs = param.delayMs;
     settings.spreadPercent = 0.0f;
     settings.rateHz = 3.0f;
 
@@ -213,7 +229,7 @@ TEST_P (StereoLoopTest, matchesTheSingleChannelPath)
 
     const auto signal = KestroHarness::noise (4, 0.7f);
     juce::AudioBuffer<float> two (2, 300), one (1, 300);
-    for (int block = 0; block < 40; ++block)
+    for (int block = 0; block < 80; ++block) // 1.5 sweep cycles
     {
         for (int i = 0; i < 300; ++i)
         {
@@ -235,7 +251,13 @@ TEST_P (StereoLoopTest, matchesTheSingleChannelPath)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (ModulationModes, StereoLoopTest, ::testing::Values (Mode::phaser, Mode::flanger));
+// Through-Zero at 8 ms and full depth sweeps its read right through the dry timing, where the
+// read comes within a sample of its own push, and at 95 % the limiter works hard.
+INSTANTIATE_TEST_SUITE_P (ModulationModes, StereoLoopTest,
+                          ::testing::Values (StereoLoopCase { Mode::phaser, 12.0f, 80.0f, 70.0f },
+                                             StereoLoopCase { Mode::flanger, 12.0f, 80.0f, 70.0f },
+                                             StereoLoopCase { Mode::throughZero, 12.0f, 80.0f, 70.0f },
+                                             StereoLoopCase { Mode::throughZero, 8.0f, 100.0f, -95.0f }));
 
 namespace
 {
