@@ -6,6 +6,7 @@
 #pragma once
 
 #include "product/dsp/FastSine.h"
+#include "product/dsp/FeedbackLoopPair.h"
 #include "product/dsp/KestroEngine.h"
 
 #include <algorithm>
@@ -131,36 +132,20 @@ inline void KestroEngine::runFlangerStereo (int n, const float* left, const floa
     locateDelayReads<Mode::flanger, 1> (0, n, left, 0);
     locateDelayReads<Mode::flanger, 1> (1, n, right, 1);
 
-    // The same pushes, reads and limiting as runDelayChannel, the two channels side by side so
-    // that each one's loop overlaps the other's.
-    ModDelayLine::Writer lineLeft (mainLine[0]), lineRight (mainLine[1]);
-    const auto* fadedLeft = s.faded[0].data();
-    const auto* fadedRight = s.faded[1].data();
+    // The same pushes, reads and limiting as runDelayChannel, the two channels side by side; the
+    // reads land in the output rows and are mixed there.
     auto* outLeft = chunkOut[0].data();
     auto* outRight = chunkOut[1].data();
-    FeedbackLimiter::Pair limiters (mainLimiter[0], mainLimiter[1]);
-    float fbLeft = feedbackSample[0], fbRight = feedbackSample[1];
+    runFeedbackLoopPair ({ mainLine[0], mainLimiter[0], feedbackSample[0], s.faded[0].data(), s.index[0].data(),
+                           s.fraction[0].data(), outLeft },
+                         { mainLine[1], mainLimiter[1], feedbackSample[1], s.faded[1].data(), s.index[1].data(),
+                           s.fraction[1].data(), outRight },
+                         c.feedback.data(), n);
     for (size_t j = 0; j < (size_t) n; ++j)
     {
-        lineLeft.push (fadedLeft[j] + c.feedback[j] * fbLeft);
-        lineRight.push (fadedRight[j] + c.feedback[j] * fbRight);
-        const auto yLeft = lineLeft.readAt (s.index[0][j], s.fraction[0][j]);
-        const auto yRight = lineRight.readAt (s.index[1][j], s.fraction[1][j]);
-#if KESTRO_SSE2
-        const auto limited = limiters.process (_mm_setr_ps (yLeft, yRight, 0.0f, 0.0f));
-        fbLeft = _mm_cvtss_f32 (limited);
-        fbRight = _mm_cvtss_f32 (_mm_shuffle_ps (limited, limited, _MM_SHUFFLE (1, 1, 1, 1)));
-#else
-        float limited[2] { yLeft, yRight };
-        limiters.process (limited);
-        fbLeft = limited[0];
-        fbRight = limited[1];
-#endif
-        outLeft[j] = (yLeft * c.wetGain[j] + left[j] * c.dryGain[j]) * c.outputGain[j];
-        outRight[j] = (yRight * c.wetGain[j] + right[j] * c.dryGain[j]) * c.outputGain[j];
+        outLeft[j] = (outLeft[j] * c.wetGain[j] + left[j] * c.dryGain[j]) * c.outputGain[j];
+        outRight[j] = (outRight[j] * c.wetGain[j] + right[j] * c.dryGain[j]) * c.outputGain[j];
     }
-    limiters.store();
-    feedbackSample = { fbLeft, fbRight };
 }
 
 inline void KestroEngine::sweepThroughZero (int k, int n, const float* input) noexcept

@@ -39,6 +39,17 @@ void FeedbackLimiter::Pair::store() noexcept
     limiters[0]->smoothedMeanSquare = values[0];
     limiters[1]->smoothedMeanSquare = values[1];
 }
+
+__m128 FeedbackLimiter::Pair::loudGain (__m128 m, __m128 rationalGain) noexcept
+{
+    alignas (16) float ms[4], gains[4];
+    _mm_store_ps (ms, m);
+    _mm_store_ps (gains, rationalGain);
+    for (int c = 0; c < 4; ++c)
+        if (ms[c] > rationalRange)
+            gains[c] = gainForMeanSquare (ms[c]);
+    return _mm_load_ps (gains);
+}
 #else
 FeedbackLimiter::Pair::Pair (FeedbackLimiter& left, FeedbackLimiter& right) noexcept : limiters { &left, &right } {}
 

@@ -66,6 +66,13 @@ public:
 #if KESTRO_SSE2
         __m128 process (__m128 x) noexcept
         {
+            return limit (x, advance (x));
+        }
+
+        /** Steps both envelopes by one sample of x (lanes 0 and 1); returns the smoothed mean
+            squares for limit(). Lanes that fall silent return their envelopes to 0. */
+        __m128 advance (__m128 x) noexcept
+        {
             const auto zero = _mm_setzero_ps();
             const auto rise = _mm_sub_ps (_mm_mul_ps (x, x), meanSquare);
             meanSquare = _mm_add_ps (meanSquare, _mm_add_ps (_mm_mul_ps (_mm_max_ps (rise, zero), attack),
@@ -73,6 +80,17 @@ public:
             smoothed = _mm_add_ps (smoothed, _mm_mul_ps (_mm_sub_ps (meanSquare, smoothed), smooth));
 
             const auto m = smoothed;
+            const auto silent = _mm_cmplt_ps (m, _mm_set1_ps (silenceFloor));
+            meanSquare = _mm_andnot_ps (silent, meanSquare);
+            smoothed = _mm_andnot_ps (silent, smoothed);
+            return m;
+        }
+
+        /** x limited by the gain for the smoothed mean squares m that advance() gave for it, in all
+            four lanes (so a loop may limit two samples of both channels at once); silent lanes pass
+            unchanged. */
+        static __m128 limit (__m128 x, __m128 m) noexcept
+        {
             const auto m2 = _mm_mul_ps (m, m);
             // (c0 + c1 m) + m2 ((c2 + c3 m) + m2 c4), as in gainForMeanSquare.
             const auto quartic = [m, m2] (float c0, float c1, float c2, float c3, float c4)
@@ -84,22 +102,16 @@ public:
             const auto p = quartic (p0, p1, p2, p3, p4);
             const auto q = quartic (1.0f, q1, q2, q3, q4);
             auto gain = _mm_div_ps (p, q);
-            // Rare, and inline: a call here would make every loop around it keep its state in memory.
-            const auto loud = _mm_cmpgt_ps (m, _mm_set1_ps (rationalRange));
-            if ((_mm_movemask_ps (loud) & 3) != 0)
-            {
-                const auto beyond = _mm_div_ps (_mm_set1_ps (1.0f), _mm_sqrt_ps (_mm_mul_ps (_mm_set1_ps (2.0f), m)));
-                gain = _mm_or_ps (_mm_and_ps (loud, beyond), _mm_andnot_ps (loud, gain));
-            }
+            if (_mm_movemask_ps (_mm_cmpgt_ps (m, _mm_set1_ps (rationalRange))) != 0)
+                gain = loudGain (m, gain);
 
-            // Silent lanes pass unchanged and their envelopes return to 0.
             const auto silent = _mm_cmplt_ps (m, _mm_set1_ps (silenceFloor));
-            meanSquare = _mm_andnot_ps (silent, meanSquare);
-            smoothed = _mm_andnot_ps (silent, smoothed);
             return _mm_or_ps (_mm_and_ps (silent, x), _mm_andnot_ps (silent, _mm_mul_ps (gain, x)));
         }
 
     private:
+        static __m128 loudGain (__m128 m, __m128 rationalGain) noexcept;
+
         __m128 meanSquare, smoothed, attack, release, smooth;
 #else
         void process (float* x) noexcept

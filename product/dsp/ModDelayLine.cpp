@@ -39,53 +39,59 @@ void ModDelayLine::pushBlockReadingWhole (const float* x, int n, int delaySample
     pushBlock (x, n);
 }
 
+#if KESTRO_SSE2
+namespace
+{
+/** Four located reads side by side: their neighbourhoods are loaded as rows and transposed, so the
+    interpolation runs once for four reads, in the same order of operations as hermite(). While the
+    whole part of a delay holds (nearly always over four samples), consecutive reads sit one sample
+    apart and the transposed rows are simply four overlapping loads. */
+inline __m128 readFour (const float* data, const int* at, const float* fraction) noexcept
+{
+    const auto half = _mm_set1_ps (0.5f);
+    const auto* first = data + at[0];
+    const auto fromFirst =
+        _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (at)), _mm_set_epi32 (3, 2, 1, 0));
+    __m128 older, next, here, newer;
+    if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (fromFirst, _mm_set1_epi32 (at[0]))) == 0xffff)
+    {
+        older = _mm_loadu_ps (first);
+        next = _mm_loadu_ps (first + 1);
+        here = _mm_loadu_ps (first + 2);
+        newer = _mm_loadu_ps (first + 3);
+    }
+    else
+    {
+        older = _mm_loadu_ps (first);
+        next = _mm_loadu_ps (data + at[1]);
+        here = _mm_loadu_ps (data + at[2]);
+        newer = _mm_loadu_ps (data + at[3]);
+        _MM_TRANSPOSE4_PS (older, next, here, newer);
+    }
+
+    const auto t = _mm_loadu_ps (fraction);
+    const auto slope = _mm_mul_ps (_mm_sub_ps (next, newer), half);
+    const auto step = _mm_sub_ps (here, next);
+    const auto w = _mm_add_ps (slope, step);
+    const auto cubic = _mm_add_ps (_mm_add_ps (w, step), _mm_mul_ps (_mm_sub_ps (older, here), half));
+    const auto square = _mm_add_ps (w, cubic);
+    return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (cubic, t), square), t), slope), t),
+                       here);
+}
+} // namespace
+#endif
+
 void ModDelayLine::readVoices (const int* const* index, const float* const* fraction, int voices, int n,
                                float* sum) const noexcept
 {
     const auto* data = buffer.data();
     int j = 0;
 #if KESTRO_SSE2
-    // Four reads side by side: their neighbourhoods are loaded as rows and transposed, so the
-    // interpolation runs once for four reads, in the same order of operations as hermite(). While
-    // the whole part of a delay holds (nearly always over four samples), consecutive reads sit one
-    // sample apart and the transposed rows are simply four overlapping loads.
-    const auto half = _mm_set1_ps (0.5f);
-    const auto steps = _mm_set_epi32 (3, 2, 1, 0);
     for (; j + 4 <= n; j += 4)
     {
         auto total = _mm_setzero_ps();
         for (int v = 0; v < voices; ++v)
-        {
-            const auto* at = index[v] + j;
-            const auto* first = data + at[0];
-            const auto fromFirst = _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (at)), steps);
-            __m128 older, next, here, newer;
-            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (fromFirst, _mm_set1_epi32 (at[0]))) == 0xffff)
-            {
-                older = _mm_loadu_ps (first);
-                next = _mm_loadu_ps (first + 1);
-                here = _mm_loadu_ps (first + 2);
-                newer = _mm_loadu_ps (first + 3);
-            }
-            else
-            {
-                older = _mm_loadu_ps (first);
-                next = _mm_loadu_ps (data + at[1]);
-                here = _mm_loadu_ps (data + at[2]);
-                newer = _mm_loadu_ps (data + at[3]);
-                _MM_TRANSPOSE4_PS (older, next, here, newer);
-            }
-
-            const auto t = _mm_loadu_ps (fraction[v] + j);
-            const auto slope = _mm_mul_ps (_mm_sub_ps (next, newer), half);
-            const auto step = _mm_sub_ps (here, next);
-            const auto w = _mm_add_ps (slope, step);
-            const auto cubic = _mm_add_ps (_mm_add_ps (w, step), _mm_mul_ps (_mm_sub_ps (older, here), half));
-            const auto square = _mm_add_ps (w, cubic);
-            const auto value = _mm_add_ps (
-                _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (cubic, t), square), t), slope), t), here);
-            total = _mm_add_ps (total, value);
-        }
+            total = _mm_add_ps (total, readFour (data, index[v] + j, fraction[v] + j));
         _mm_storeu_ps (sum + j, total);
     }
 #endif
@@ -96,6 +102,43 @@ void ModDelayLine::readVoices (const int* const* index, const float* const* frac
             total += hermite (data + index[v][j], fraction[v][j]);
         sum[j] = total;
     }
+}
+
+void ModDelayLine::readRun (const int* index, const float* fraction, int n, float* out) const noexcept
+{
+    const auto* data = buffer.data();
+    int j = 0;
+#if KESTRO_SSE2
+    for (; j + 4 <= n; j += 4)
+        _mm_storeu_ps (out + j, readFour (data, index + j, fraction + j));
+#endif
+    for (; j < n; ++j)
+        out[j] = hermite (data + index[j], fraction[j]);
+}
+
+bool ModDelayLine::readsPrecedePushes (const int* index, int n) const noexcept
+{
+    // Read j's newest sample is `whole` - 1 pushes older than read j's own push; the clamp in
+    // locate() keeps its oldest within the ring, also after the run's pushes.
+    int j = 0;
+#if KESTRO_SSE2
+    auto tooNew = _mm_setzero_si128();
+    const auto ramp = _mm_set_epi32 (3, 2, 1, 0);
+    for (; j + 4 <= n; j += 4)
+    {
+        const auto ahead = _mm_add_epi32 (_mm_set1_epi32 (j), ramp);
+        const auto located = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (index + j));
+        const auto whole = _mm_and_si128 (
+            _mm_sub_epi32 (_mm_add_epi32 (_mm_set1_epi32 (writeIndex - 2), ahead), located), _mm_set1_epi32 (mask));
+        tooNew = _mm_or_si128 (tooNew, _mm_cmplt_epi32 (whole, _mm_add_epi32 (ahead, _mm_set1_epi32 (2))));
+    }
+    auto precede = _mm_movemask_epi8 (tooNew) == 0;
+#else
+    auto precede = true;
+#endif
+    for (; j < n; ++j)
+        precede &= ((writeIndex + j - 2 - index[j]) & mask) >= j + 2;
+    return precede;
 }
 
 void ModDelayLine::clear() noexcept

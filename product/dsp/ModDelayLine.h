@@ -71,6 +71,13 @@ public:
     void readVoices (const int* const* index, const float* const* fraction, int voices, int n,
                      float* sum) const noexcept;
 
+    /** out[j] = readAt (index[j], fraction[j]) for a run of n located reads, four at a time. */
+    void readRun (const int* index, const float* fraction, int n, float* out) const noexcept;
+
+    /** Whether n reads located for the next n pushes (ahead = j) find only samples pushed before
+        all of them, so that they can be made first, the pushes following as one block. */
+    bool readsPrecedePushes (const int* index, int n) const noexcept;
+
     /** A whole-sample delay needs no interpolation (the Hermite read gives the same value). */
     float readWhole (int delaySamples) const noexcept { return at (writeIndex - 1 - delaySamples); }
 

@@ -40,7 +40,10 @@ public:
         if (idle)
             leaveIdle();
         dryLine.push (x);
-        return { dryLine.readWhole (centreDelay), stepWet (x, fb, offsetSamples) };
+        wetLine.push (x + fb * feedbackSample);
+        const Output out { dryLine.readWhole (centreDelay), wetLine.read (offsetSamples + (float) centreDelay) };
+        feedbackSample = limiter.process (out.wet);
+        return out;
     }
 
     /** One channel's rows for processPair: what process() takes and gives, sample by sample. */
@@ -60,14 +63,6 @@ public:
 
 private:
     void leaveIdle() noexcept;
-
-    float stepWet (float x, float fb, float offsetSamples) noexcept
-    {
-        wetLine.push (x + fb * feedbackSample);
-        const auto wet = wetLine.read (offsetSamples + (float) centreDelay);
-        feedbackSample = limiter.process (wet);
-        return wet;
-    }
 
     ModDelayLine dryLine, wetLine;
     FeedbackLimiter limiter;

@@ -99,6 +99,36 @@ TEST (ModDelayLine, locatedRunsReadWhatInterleavedReadsRead)
     EXPECT_LT (20.0 * std::log10 (worstAgainstTextbook), -120.0) << worstAgainstTextbook;
 }
 
+// A feedback loop may make a run's reads before its pushes only where no read needs the run's own
+// samples: the check must say so exactly where the reads made first differ from interleaved ones.
+TEST (ModDelayLine, readsPrecedePushesExactlyWhereNoReadNeedsTheRunsOwnSamples)
+{
+    constexpr int n = 16;
+    for (auto delay = 0.5f; delay < 24.0f; delay += 0.5f)
+        for (auto glide : { 0.0f, -0.3f, 0.3f }) // the delay moving over the run too
+        {
+            ModDelayLine line;
+            line.setMinimumLength (64);
+            for (int i = 0; i < 100; ++i)
+                line.push (std::sin ((float) i));
+
+            int index[n];
+            float fraction[n], first[n];
+            for (int j = 0; j < n; ++j)
+                line.locate (delay + 0.25f + glide * (float) j, j, index[j], fraction[j]);
+            line.readRun (index, fraction, n, first);
+            const auto precede = line.readsPrecedePushes (index, n);
+
+            auto same = true;
+            for (int j = 0; j < n; ++j)
+            {
+                line.push (2.0f + (float) j);
+                same = same && line.readAt (index[j], fraction[j]) == first[j];
+            }
+            EXPECT_EQ (precede, same) << delay << " " << glide;
+        }
+}
+
 TEST (FastSine, staysBelowMinus120dBOfTheExactSine)
 {
     auto worst = 0.0;

@@ -251,11 +251,13 @@ TEST_P (StereoLoopTest, matchesTheSingleChannelPath)
     }
 }
 
-// Through-Zero at 8 ms and full depth sweeps its read right through the dry timing, where the
-// read comes within a sample of its own push, and at 95 % the limiter works hard.
+// The loops read ahead of their pushes where the delay allows; a Flanger at its shortest delay and
+// Through-Zero at 8 ms and full depth (its read sweeps right through the dry timing) read within a
+// sample or two of their own pushes, and at 95 % the limiter works hard.
 INSTANTIATE_TEST_SUITE_P (ModulationModes, StereoLoopTest,
                           ::testing::Values (StereoLoopCase { Mode::phaser, 12.0f, 80.0f, 70.0f },
                                              StereoLoopCase { Mode::flanger, 12.0f, 80.0f, 70.0f },
+                                             StereoLoopCase { Mode::flanger, 0.3f, 100.0f, 95.0f },
                                              StereoLoopCase { Mode::throughZero, 12.0f, 80.0f, 70.0f },
                                              StereoLoopCase { Mode::throughZero, 8.0f, 100.0f, -95.0f }));
 
