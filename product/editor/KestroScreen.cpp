@@ -9,6 +9,7 @@
 #include "framework/editor/Help.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace kestro
@@ -502,35 +503,49 @@ void KestroScreen::paint (juce::Graphics& g)
     const auto outer = displayArea.expanded (frameMargin);
     {
         // Behind the plates: the rest of the component.
-        juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion (outer);
-        if (! g.isClipEmpty())
-            g.fillAll (vexel::paletteColour (vexel::pc::well));
+        // (Most paints lie within the display: skip the clip arithmetic then.)
+        if (! outer.contains (g.getClipBounds()))
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.excludeClipRegion (outer);
+            if (! g.isClipEmpty())
+                g.fillAll (vexel::paletteColour (vexel::pc::well));
+        }
     }
 
-    // Everything that does not scroll, in one opaque image: a scroll step only copies it.
+    // Everything that does not scroll, in one opaque image; the traces are filled into a copy of it.
     const BackgroundKey key { displayArea, scale, hot, dragging, windowSeconds, axis, snapshot };
     if (! backdropImage.isValid() || ! (key == backdropFor))
     {
         backdropFor = key;
         backdropImage = juce::Image (juce::Image::RGB, juce::roundToInt ((float) outer.getWidth() * scale),
                                      juce::roundToInt ((float) outer.getHeight() * scale), false);
-        juce::Graphics bg (backdropImage);
-        bg.addTransform (juce::AffineTransform::scale (scale));
-        bg.fillAll (vexel::paletteColour (vexel::pc::well));
-        bg.drawImageTransformed (frameImageFor (scale), juce::AffineTransform::scale (1.0f / scale));
-        bg.setOrigin ({ frameMargin, frameMargin });
-        paintBackground (bg);
+        {
+            juce::Graphics bg (backdropImage);
+            bg.addTransform (juce::AffineTransform::scale (scale));
+            bg.fillAll (vexel::paletteColour (vexel::pc::well));
+            bg.drawImageTransformed (frameImageFor (scale), juce::AffineTransform::scale (1.0f / scale));
+            bg.setOrigin ({ frameMargin, frameMargin });
+            paintBackground (bg);
+        }
+        composedImage = backdropImage.createCopy();
+        for (auto& t : traced)
+            t.reset (composedImage.getWidth());
     }
 
+    // Only the columns this paint shows are composed again; the others keep what they showed.
+    const auto shown = ((g.getClipBounds() - outer.getPosition()).toFloat() * scale).getSmallestIntegerContainer();
+    const auto traces = buildTraces();
+    composeTraces (traces, shown.expanded (1, 0), scale);
+
     g.drawImageTransformed (
-        backdropImage,
+        composedImage,
         juce::AffineTransform::scale (1.0f / scale).translated ((float) outer.getX(), (float) outer.getY()));
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOrigin (displayArea.getPosition());
     g.reduceClipRegion (displayArea.withZeroOrigin());
-    paintTraces (g);
+    paintTraceLabels (g, traces);
     paintHover (g);
 }
 
@@ -713,48 +728,77 @@ void KestroScreen::paintBackground (juce::Graphics& g) const
                 juce::Justification::centredRight, false);
 }
 
-void KestroScreen::paintTraces (juce::Graphics& g) const
+juce::Rectangle<int> KestroScreen::traceClip() const
 {
-    const auto traces = buildTraces();
-    const auto clip = juce::Rectangle<float> (plotLeft(), plotTop() - 4.0f, plotRight() - plotLeft(),
-                                              plotBottom() - plotTop() + 8.0f);
-    const auto& palette = vexel::currentPalette();
-    const auto left = palette.accent.primary;
-    const auto right = palette.accent.secondary;
-    constexpr int lanes = ScreenFrame::lanesPerChannel;
+    return juce::Rectangle<float> (plotLeft(), plotTop() - 4.0f, plotRight() - plotLeft(),
+                                   plotBottom() - plotTop() + 8.0f)
+        .toNearestInt()
+        .getIntersection (displayArea.withZeroOrigin());
+}
+
+void KestroScreen::composeTraces (const Traces& traces, juce::Rectangle<int> columns, float scale)
+{
+    // The traces' rectangle in the composed image's pixels, narrowed to the columns shown.
+    const auto device = ((traceClip() + juce::Point<int> (frameMargin, frameMargin)).toFloat() * scale)
+                            .toNearestInt()
+                            .getIntersection (composedImage.getBounds());
+    const auto area = device.withLeft (juce::jmax (device.getX(), columns.getX()))
+                          .withRight (juce::jmin (device.getRight(), columns.getRight()));
+    if (area.isEmpty())
+        return;
 
     {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (clip.toNearestInt());
-
-        const float dashes[] = { 6.0f, 4.0f };
-        for (int c = traces.stereo ? 1 : 0; c >= 0; --c)
-            for (int l = lanes - 1; l >= 0; --l)
+        // Take the last traces out again: the backdrop under the pixels they covered.
+        const juce::Image::BitmapData from (backdropImage, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (composedImage, juce::Image::BitmapData::readWrite);
+        for (auto& t : traced)
+            for (int x = area.getX(); x < area.getRight(); ++x)
             {
-                const auto& path = traces.get (c, l);
-                if (path.isEmpty())
+                if (t.isEmpty (x))
                     continue;
-                const auto width = l == 0 ? 2.0f : 1.2f;
-                auto colour = (c == 0 ? left : right).withAlpha (l == 0 ? 1.0f : 0.55f);
-                if (c == 1)
-                    colour = colour.withMultipliedAlpha (0.7f);
-                g.setColour (colour);
-                // Mitred joints: the points lie a pixel or so apart and the turns are slight, so
-                // rounded ones look the same but cost an arc test (two atan2) per point.
-                const juce::PathStrokeType stroke (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
-                if (c == 1)
+                const auto* source = from.getPixelPointer (x, t.top[(size_t) x]);
+                auto* dest = to.getPixelPointer (x, t.top[(size_t) x]);
+                for (int y = t.top[(size_t) x]; y < t.bottom[(size_t) x]; ++y)
                 {
-                    juce::Path dashed;
-                    stroke.createDashedStroke (dashed, path, dashes, 2);
-                    g.fillPath (dashed);
+                    *reinterpret_cast<juce::PixelRGB*> (dest) = *reinterpret_cast<const juce::PixelRGB*> (source);
+                    source += from.lineStride;
+                    dest += to.lineStride;
                 }
-                else
-                {
-                    g.strokePath (path, stroke);
-                }
+                t.clear (x);
             }
     }
 
+    const auto toDevice = juce::AffineTransform::translation ((float) frameMargin, (float) frameMargin).scaled (scale);
+    const auto& palette = vexel::currentPalette();
+    constexpr int lanes = ScreenFrame::lanesPerChannel;
+    const float dashes[] = { 6.0f, 4.0f };
+    juce::Path outline;
+
+    for (int c = traces.stereo ? 1 : 0; c >= 0; --c)
+        for (int l = lanes - 1; l >= 0; --l)
+        {
+            const auto& path = traces.get (c, l);
+            if (path.isEmpty())
+                continue;
+            const auto width = l == 0 ? 2.0f : 1.2f;
+            auto colour =
+                (c == 0 ? palette.accent.primary : palette.accent.secondary).withAlpha (l == 0 ? 1.0f : 0.55f);
+            if (c == 1)
+                colour = colour.withMultipliedAlpha (0.7f);
+            // Mitred joints: the points lie a pixel or so apart and the turns are slight, so
+            // rounded ones look the same but cost an arc test (two atan2) per point.
+            const juce::PathStrokeType stroke (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
+            if (c == 1)
+                stroke.createDashedStroke (outline, path, dashes, 2);
+            else
+                stroke.createStrokedPath (outline, path, {}, scale);
+            rasteriser.fill (composedImage, area, outline, toDevice, colour, &traced[(size_t) (c * lanes + l)]);
+        }
+}
+
+void KestroScreen::paintTraceLabels (juce::Graphics& g, const Traces& traces) const
+{
+    const auto& palette = vexel::currentPalette();
     g.setFont (vexel::labelFont (10.0f, 2));
     for (int c = 0; c < (traces.stereo ? 2 : 1); ++c)
     {
@@ -764,7 +808,7 @@ void KestroScreen::paintTraces (juce::Graphics& g) const
         const auto end = path.getCurrentPosition();
         const auto x = juce::jmin (end.x, plotRight()) + 3.0f;
         const auto y = juce::jlimit (plotTop(), plotBottom(), end.y) + (c == 0 ? -12.0f : 1.0f);
-        g.setColour ((c == 0 ? left : right).withAlpha (c == 0 ? 1.0f : 0.8f));
+        g.setColour ((c == 0 ? palette.accent.primary : palette.accent.secondary).withAlpha (c == 0 ? 1.0f : 0.8f));
         g.drawText (c == 0 ? "L" : "R", juce::Rectangle<float> (x, y, 12.0f, 12.0f), juce::Justification::centredLeft,
                     false);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/controls/ColumnRasteriser.h"
 #include "framework/controls/FramePacer.h"
 #include "product/dsp/KestroProcessor.h"
 #include "product/dsp/ScreenFrame.h"
@@ -148,7 +149,9 @@ private:
 
     const juce::Image& frameImageFor (float scale);
     void paintBackground (juce::Graphics& g) const;
-    void paintTraces (juce::Graphics& g) const;
+    juce::Rectangle<int> traceClip() const;
+    void composeTraces (const Traces& traces, juce::Rectangle<int> columns, float scale);
+    void paintTraceLabels (juce::Graphics& g, const Traces& traces) const;
     void paintHover (juce::Graphics& g) const;
     juce::String valueText (float v) const;
     juce::String rateCaption() const;
@@ -195,6 +198,13 @@ private:
         ScreenParams snapshot;
         bool operator== (const BackgroundKey& o) const noexcept;
     } backdropFor;
+    // The backdrop with the traces of the last paint drawn into it: a paint restores the traces'
+    // columns it shows from the backdrop and fills the traces there again.
+    juce::Image composedImage;
+    vexel::ColumnRasteriser rasteriser;
+    // The composed image's pixels each trace covers, one per channel and lane (their union would
+    // span the whole sweep in every column).
+    std::array<vexel::ColumnRasteriser::Written, 2 * ScreenFrame::lanesPerChannel> traced;
 
     vexel::FramePacer pacer;
     juce::VBlankAttachment frames;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <climits>
+#include <vector>
+
+namespace vexel
+{
+
+/** Fills paths into an RGB image with anti-aliasing, by exact area coverage accumulated down each
+    pixel column.
+
+    JUCE's edge table sorts a point per scanline and per pixel of every shallow edge, which makes a
+    long, thin, mostly horizontal shape (a scrolling trace and its stroke outline) cost far more
+    than the pixels it covers. Here each edge adds its signed area to the cells of the columns it
+    crosses, and one pass down each touched column turns the running sum into coverage (the
+    absolute winding, clamped to one, as JUCE's non-zero fill does). The cost follows the shape's
+    width and area.
+
+    Coordinates are the image's pixels after the transform; nothing outside the clip rectangle is
+    touched. Reuses its buffers between calls: one instance per painting component. */
+class ColumnRasteriser
+{
+public:
+    /** The rows written in each column of an image, so that a caller can restore just those. */
+    struct Written
+    {
+        std::vector<int> top, bottom; // [top, bottom) per column; empty when top >= bottom
+
+        void reset (int columns);
+        void add (int column, int from, int to);
+        void clear (int column) { top[(size_t) column] = INT_MAX, bottom[(size_t) column] = INT_MIN; }
+        bool isEmpty (int column) const { return top[(size_t) column] >= bottom[(size_t) column]; }
+    };
+
+    /** Blends colour over the area the path covers, within clip (in the image's pixels), and adds
+        the rows it wrote to written when given (sized to the image's width). The image must be RGB. */
+    void fill (juce::Image& image, juce::Rectangle<int> clip, const juce::Path& path,
+               const juce::AffineTransform& transform, juce::Colour colour, Written* written = nullptr);
+
+private:
+    void addLine (float x0, float y0, float x1, float y1);
+    void addPiece (int column, float top, float bottom, float signedWidth);
+
+    // One column after another, each height + 2 cells deep: the cells take the area an edge adds,
+    // the two extra ones what lies below the clip.
+    std::vector<float> cells;
+    std::vector<int> touchedTop, touchedBottom;
+    int width = 0, height = 0, depth = 0;
+};
+
+} // namespace vexel
