@@ -21,6 +21,49 @@ void ColumnRasteriser::Written::add (int column, int from, int to)
     bottom[(size_t) column] = std::max (bottom[(size_t) column], to);
 }
 
+void ColumnRasteriser::Coverage::reset (int newWidth, int newHeight)
+{
+    width = juce::jmax (0, newWidth);
+    height = juce::jmax (0, newHeight);
+    origin = 0;
+    data.assign ((size_t) width * (size_t) height, 0);
+    tops.assign ((size_t) width, 0);
+    bottoms.assign ((size_t) width, 0);
+}
+
+void ColumnRasteriser::Coverage::scroll (int columns)
+{
+    if (width <= 0 || columns <= 0)
+        return;
+    if (columns >= width)
+    {
+        std::fill (bottoms.begin(), bottoms.end(), 0);
+        std::fill (tops.begin(), tops.end(), 0);
+        return;
+    }
+    // The columns that fall off at the left become the empty ones at the right.
+    for (int x = 0; x < columns; ++x)
+        tops[index (x)] = bottoms[index (x)] = 0;
+    origin = (origin + columns) % width;
+}
+
+void ColumnRasteriser::accumulate (int newWidth, int newHeight, juce::Point<float> origin, const juce::Path& path,
+                                   const juce::AffineTransform& transform)
+{
+    if (newWidth != width || newHeight != height)
+    {
+        width = newWidth;
+        height = newHeight;
+        depth = height + 2;
+        cells.assign ((size_t) width * (size_t) depth, 0.0f);
+        touchedTop.assign ((size_t) width, INT_MAX);
+        touchedBottom.assign ((size_t) width, -1);
+    }
+
+    for (juce::PathFlatteningIterator it (path, transform); it.next();)
+        addLine (it.x1 - origin.x, it.y1 - origin.y, it.x2 - origin.x, it.y2 - origin.y);
+}
+
 void ColumnRasteriser::fill (juce::Image& image, juce::Rectangle<int> clip, const juce::Path& path,
                              const juce::AffineTransform& transform, juce::Colour colour, Written* written)
 {
@@ -29,19 +72,7 @@ void ColumnRasteriser::fill (juce::Image& image, juce::Rectangle<int> clip, cons
     if (clip.isEmpty() || path.isEmpty() || colour.isTransparent() || image.getFormat() != juce::Image::RGB)
         return;
 
-    if (clip.getWidth() != width || clip.getHeight() != height)
-    {
-        width = clip.getWidth();
-        height = clip.getHeight();
-        depth = height + 2;
-        cells.assign ((size_t) width * (size_t) depth, 0.0f);
-        touchedTop.assign ((size_t) width, INT_MAX);
-        touchedBottom.assign ((size_t) width, -1);
-    }
-
-    const auto left = (float) clip.getX(), top = (float) clip.getY();
-    for (juce::PathFlatteningIterator it (path, transform); it.next();)
-        addLine (it.x1 - left, it.y1 - top, it.x2 - left, it.y2 - top);
+    accumulate (clip.getWidth(), clip.getHeight(), clip.getPosition().toFloat(), path, transform);
 
     // Down each touched column: the running sum of the areas is the winding under each pixel.
     const juce::Image::BitmapData pixels (image, clip.getX(), clip.getY(), width, height,
@@ -72,6 +103,57 @@ void ColumnRasteriser::fill (juce::Image& image, juce::Rectangle<int> clip, cons
         }
         if (written != nullptr)
             written->add (clip.getX() + c, clip.getY() + first, clip.getY() + std::min (last + 1, height));
+        first = INT_MAX;
+        last = -1;
+    }
+}
+
+void ColumnRasteriser::cover (Coverage& coverage, int firstColumn, const juce::Path& path,
+                              const juce::AffineTransform& transform)
+{
+    const auto w = coverage.getWidth(), h = coverage.getHeight();
+    firstColumn = juce::jlimit (0, w, firstColumn);
+    if (w <= 0 || h <= 0 || firstColumn >= w)
+        return;
+
+    // Only the columns from firstColumn on: the rasteriser's origin moves there.
+    accumulate (w - firstColumn, h, { (float) firstColumn, 0.0f }, path, transform);
+
+    for (int c = 0; c < width; ++c)
+    {
+        const auto slot = coverage.index (firstColumn + c);
+        auto* levels = coverage.data.data() + slot * (size_t) h;
+        auto& top = coverage.tops[slot];
+        auto& bottom = coverage.bottoms[slot];
+        top = bottom = 0;
+
+        auto& first = touchedTop[(size_t) c];
+        auto& last = touchedBottom[(size_t) c];
+        if (last < 0)
+            continue;
+
+        auto* column = cells.data() + (size_t) c * (size_t) depth;
+        float sum = 0.0f;
+        int lit = INT_MAX, litEnd = 0;
+        for (int i = first; i <= last; ++i)
+        {
+            sum += column[i];
+            column[i] = 0.0f;
+            if (i >= h)
+                continue;
+            const auto level = std::min (255, (int) (std::abs (sum) * 256.0f));
+            levels[i] = (juce::uint8) level;
+            if (level > 0)
+            {
+                lit = std::min (lit, i);
+                litEnd = i + 1;
+            }
+        }
+        if (lit < litEnd)
+        {
+            top = lit;
+            bottom = litEnd;
+        }
         first = INT_MAX;
         last = -1;
     }

@@ -34,12 +34,45 @@ public:
         bool isEmpty (int column) const { return top[(size_t) column] >= bottom[(size_t) column]; }
     };
 
+    /** Coverage levels (0 to 255) of a width x height rectangle, kept column by column between
+        fills. The columns live in a ring, so that moving the content sideways by whole columns
+        (a scrolling trace) costs nothing. */
+    class Coverage
+    {
+    public:
+        /** Empties everything and takes a new size. */
+        void reset (int newWidth, int newHeight);
+        /** Moves the content left by the given number of columns; what comes in at the right is empty. */
+        void scroll (int columns);
+
+        int getWidth() const noexcept { return width; }
+        int getHeight() const noexcept { return height; }
+        /** The rows of column x (0 at the left) with any coverage, and their levels from row 0. */
+        int top (int x) const noexcept { return tops[index (x)]; }
+        int bottom (int x) const noexcept { return bottoms[index (x)]; }
+        const juce::uint8* levels (int x) const noexcept { return data.data() + index (x) * (size_t) height; }
+
+    private:
+        friend class ColumnRasteriser;
+        size_t index (int x) const noexcept { return (size_t) ((x + origin) % width); }
+
+        std::vector<juce::uint8> data;
+        std::vector<int> tops, bottoms;
+        int width = 0, height = 0, origin = 0;
+    };
+
     /** Blends colour over the area the path covers, within clip (in the image's pixels), and adds
         the rows it wrote to written when given (sized to the image's width). The image must be RGB. */
     void fill (juce::Image& image, juce::Rectangle<int> clip, const juce::Path& path,
                const juce::AffineTransform& transform, juce::Colour colour, Written* written = nullptr);
 
+    /** Replaces the coverage of the columns from firstColumn on with what the path covers there
+        (coordinates are the coverage's after the transform). */
+    void cover (Coverage& coverage, int firstColumn, const juce::Path& path, const juce::AffineTransform& transform);
+
 private:
+    void accumulate (int newWidth, int newHeight, juce::Point<float> origin, const juce::Path& path,
+                     const juce::AffineTransform& transform);
     void addLine (float x0, float y0, float x1, float y1);
     void addPiece (int column, float top, float bottom, float signedWidth);
 

@@ -8,6 +8,7 @@
 #include "framework/controls/TextHelpers.h"
 #include "framework/editor/Help.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -33,43 +34,6 @@ juce::String frequencyText (float hz)
     if (hz < 1000.0f)
         return juce::String (juce::roundToInt (hz)) + " Hz";
     return juce::String (hz / 1000.0f, hz < 10000.0f ? 2 : 1) + " kHz";
-}
-
-// Adds a run of points to a path, leaving out those that lie within a tenth of a pixel of the line
-// through their neighbours kept: a slow trace is nearly straight over many pixels, and every
-// point costs stroking and edge-table time while the dropped ones change no visible pixel. Runs
-// are capped so a flat trace costs no more than a curved one.
-void addSimplifiedRun (juce::Path& path, const std::vector<juce::Point<float>>& points)
-{
-    constexpr float tolerance = 0.1f;
-    constexpr int longestRun = 48;
-    const auto n = (int) points.size();
-    if (n == 0)
-        return;
-
-    path.startNewSubPath (points[0]);
-    const auto within = [&points] (int from, int to)
-    {
-        const auto chord = points[(size_t) to] - points[(size_t) from];
-        const auto limit = tolerance * tolerance * chord.getDistanceSquaredFromOrigin();
-        for (auto i = from + 1; i < to; ++i)
-        {
-            const auto d = points[(size_t) i] - points[(size_t) from];
-            const auto cross = chord.x * d.y - chord.y * d.x;
-            if (cross * cross > limit)
-                return false;
-        }
-        return true;
-    };
-
-    for (int anchor = 0; anchor < n - 1;)
-    {
-        auto end = anchor + 1;
-        while (end + 1 < n && end + 1 - anchor <= longestRun && within (anchor, end + 1))
-            ++end;
-        path.lineTo (points[(size_t) end]);
-        anchor = end;
-    }
 }
 
 juce::String oneDecimalUnlessWhole (float v)
@@ -376,68 +340,82 @@ const ScreenFrame& KestroScreen::recordBack (int h, bool& valid) const noexcept
     return history[(size_t) (n % historySize)];
 }
 
+KestroScreen::TraceSamples KestroScreen::sampleTraces (float scale, juce::Point<float> origin, long long shift,
+                                                       long long from) const
+{
+    TraceSamples samples;
+    const auto plotWidth = plotRight() - plotLeft();
+    const auto recordsInWindow = windowSeconds * recordsPerSecond;
+    const auto perRecord = (double) plotWidth / recordsInWindow;
+    // At most one point per pixel column: closer points change nothing a 2-pixel stroke shows.
+    samples.step = juce::jmax (1, (int) std::ceil (1.0f / (float) perRecord - 1.0e-4f));
+    samples.newest = (long long) received - 1 - (long long) std::floor (received - position);
+    samples.oldest = samples.newest - juce::jmin (maximumRecordsBack, (int) std::ceil (recordsInWindow) + samples.step);
+    if (displayArea.isEmpty())
+        return samples;
+
+    const auto step = samples.step;
+    const auto perRecordDevice = perRecord * scale;
+    constexpr int lanes = ScreenFrame::lanesPerChannel;
+    std::array<bool, 2 * lanes> open {};
+    const auto recordAt = [&] (long long n, bool& valid) -> const ScreenFrame&
+    { return recordBack ((int) juce::jlimit (0LL, (long long) historySize, samples.newest - n), valid); };
+
+    for (auto n = samples.oldest; n <= samples.newest; ++n)
+    {
+        bool valid = false;
+        const auto& record = recordAt (n, valid);
+        samples.stereo = samples.stereo || (valid && record.mode == snapshot.mode && record.channelCount > 1);
+    }
+
+    // On whole multiples of the step so that the points do not shimmer as they scroll, and the newest.
+    auto n = juce::jmax (from, samples.oldest);
+    n -= ((n % step) + step) % step;
+    for (; n <= samples.newest; n = (n + step > samples.newest && n != samples.newest) ? samples.newest : n + step)
+    {
+        bool valid = false;
+        const auto& record = recordAt (n, valid);
+        const auto matches = valid && record.mode == snapshot.mode;
+        const auto channels = matches ? juce::jlimit (0, 2, record.channelCount) : 0;
+        const auto laneCount = matches ? juce::jmin (record.laneCount, snapshot.voices, lanes) : 0;
+        // Whole device pixels of scroll: a step moves every point by the same whole number.
+        const auto x = (float) (origin.x + plotRight() * scale + ((double) (n + 1) * perRecordDevice - (double) shift));
+
+        for (int c = 0; c < 2; ++c)
+            for (int l = 0; l < lanes; ++l)
+            {
+                const auto i = (size_t) (c * lanes + l);
+                if (c >= channels || l >= laneCount)
+                {
+                    open[i] = false;
+                    continue;
+                }
+                if (! open[i])
+                    samples.runs[i].emplace_back();
+                samples.runs[i].back().push_back ({ x, origin.y + yFor (record.lanes[i]) * scale, 0.0, n });
+                open[i] = true;
+            }
+    }
+    return samples;
+}
+
 KestroScreen::Traces KestroScreen::buildTraces() const
 {
     Traces traces;
-    if (displayArea.isEmpty())
-        return traces;
-
-    const auto plotWidth = plotRight() - plotLeft();
-    const auto recordsInWindow = windowSeconds * recordsPerSecond;
-    const auto perRecord = (float) (plotWidth / recordsInWindow);
-    // At most one point per pixel column: closer points change nothing a 2-pixel stroke shows but
-    // cost stroking time.
-    const auto step = juce::jmax (1, (int) std::ceil (1.0f / perRecord - 1.0e-4f));
-    const auto oldest = juce::jmin (maximumRecordsBack, (int) std::ceil (recordsInWindow) + step);
-    const auto frac = fraction();
-    const auto newestIndex = (long long) received - 1 - (long long) std::floor (received - position);
-
-    constexpr int lanes = ScreenFrame::lanesPerChannel;
-    std::array<bool, 2 * lanes> open {};
-    std::array<bool, 2 * lanes> contributes {};
-    std::array<std::vector<juce::Point<float>>, 2 * lanes> runs;
-
-    for (int h = oldest; h >= 0; --h)
+    const auto perRecord = (double) (plotRight() - plotLeft()) / (windowSeconds * recordsPerSecond);
+    const auto samples = sampleTraces (1.0f, {}, std::llround (position * perRecord), LLONG_MIN);
+    traces.stereo = samples.stereo;
+    for (size_t i = 0; i < traces.paths.size(); ++i)
     {
-        // Sample on whole multiples of the step so that the points do not shimmer as they scroll.
-        if (h != 0 && (newestIndex - h) % step != 0)
+        if (i >= (size_t) ScreenFrame::lanesPerChannel && ! traces.stereo)
             continue;
-
-        bool valid = false;
-        const auto& record = recordBack (h, valid);
-        const auto x = plotRight() - ((float) h - frac) * perRecord;
-        const auto matches = valid && record.mode == snapshot.mode;
-
-        contributes.fill (false);
-        if (matches)
+        for (const auto& run : samples.runs[i])
         {
-            const auto channels = juce::jlimit (0, 2, record.channelCount);
-            const auto laneCount = juce::jmin (record.laneCount, snapshot.voices, lanes);
-            traces.stereo = traces.stereo || channels > 1;
-            for (int c = 0; c < channels; ++c)
-                for (int l = 0; l < laneCount; ++l)
-                {
-                    const auto i = (size_t) (c * lanes + l);
-                    runs[i].emplace_back (x, yFor (record.lanes[i]));
-                    contributes[i] = true;
-                }
-        }
-        for (size_t i = 0; i < open.size(); ++i)
-        {
-            if (open[i] && ! contributes[i])
-            {
-                addSimplifiedRun (traces.paths[i], runs[i]);
-                runs[i].clear();
-            }
-            open[i] = contributes[i];
+            traces.paths[i].startNewSubPath (run[0].x, run[0].y);
+            for (size_t k = 1; k < run.size(); ++k)
+                traces.paths[i].lineTo (run[k].x, run[k].y);
         }
     }
-    for (size_t i = 0; i < runs.size(); ++i)
-        addSimplifiedRun (traces.paths[i], runs[i]);
-
-    if (! traces.stereo)
-        for (int l = 0; l < lanes; ++l)
-            traces.paths[(size_t) (lanes + l)].clear();
     return traces;
 }
 
@@ -535,8 +513,8 @@ void KestroScreen::paint (juce::Graphics& g)
 
     // Only the columns this paint shows are composed again; the others keep what they showed.
     const auto shown = ((g.getClipBounds() - outer.getPosition()).toFloat() * scale).getSmallestIntegerContainer();
-    const auto traces = buildTraces();
-    composeTraces (traces, shown.expanded (1, 0), scale);
+    updateTraceCoverage (scale);
+    composeTraces (shown.expanded (1, 0));
 
     g.drawImageTransformed (
         composedImage,
@@ -545,7 +523,7 @@ void KestroScreen::paint (juce::Graphics& g)
     juce::Graphics::ScopedSaveState state (g);
     g.setOrigin (displayArea.getPosition());
     g.reduceClipRegion (displayArea.withZeroOrigin());
-    paintTraceLabels (g, traces);
+    paintTraceLabels (g);
     paintHover (g);
 }
 
@@ -736,79 +714,257 @@ juce::Rectangle<int> KestroScreen::traceClip() const
         .getIntersection (displayArea.withZeroOrigin());
 }
 
-void KestroScreen::composeTraces (const Traces& traces, juce::Rectangle<int> columns, float scale)
+namespace
 {
-    // The traces' rectangle in the composed image's pixels, narrowed to the columns shown.
+constexpr float dashOn = 6.0f, dashOff = 4.0f;
+
+// The dashed form of a run of points: on while the length lies within the first part of a
+// period, so that each dash keeps its place on the trace however the run was cut.
+template <typename Point>
+void addDashes (juce::Path& dashes, const std::vector<Point>& run, float scale)
+{
+    const auto on = (double) (dashOn * scale), period = (double) ((dashOn + dashOff) * scale);
+    bool inDash = false;
+    for (size_t i = 0; i + 1 < run.size(); ++i)
+    {
+        const auto& a = run[i];
+        const auto& b = run[i + 1];
+        const auto span = b.length - a.length;
+        if (span <= 1.0e-9)
+            continue;
+        const auto at = [&] (double u)
+        { return juce::Point<float> ((float) (a.x + (b.x - a.x) * u), (float) (a.y + (b.y - a.y) * u)); };
+        for (double t = 0.0; t < 1.0;)
+        {
+            const auto phase = std::fmod (a.length + t * span, period);
+            const auto lit = phase < on;
+            const auto next = juce::jmin (1.0, t + juce::jmax (1.0e-6, ((lit ? on : period) - phase) / span));
+            if (lit)
+            {
+                if (! inDash)
+                    dashes.startNewSubPath (at (t));
+                dashes.lineTo (at (next));
+            }
+            inDash = lit;
+            t = next;
+        }
+    }
+}
+} // namespace
+
+void KestroScreen::updateTraceCoverage (float scale)
+{
+    auto& cache = traceCache;
     const auto device = ((traceClip() + juce::Point<int> (frameMargin, frameMargin)).toFloat() * scale)
                             .toNearestInt()
                             .getIntersection (composedImage.getBounds());
-    const auto area = device.withLeft (juce::jmax (device.getX(), columns.getX()))
-                          .withRight (juce::jmin (device.getRight(), columns.getRight()));
-    if (area.isEmpty())
+    if (device.isEmpty())
         return;
 
-    {
-        // Take the last traces out again: the backdrop under the pixels they covered.
-        const juce::Image::BitmapData from (backdropImage, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData to (composedImage, juce::Image::BitmapData::readWrite);
-        for (auto& t : traced)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                if (t.isEmpty (x))
-                    continue;
-                const auto* source = from.getPixelPointer (x, t.top[(size_t) x]);
-                auto* dest = to.getPixelPointer (x, t.top[(size_t) x]);
-                for (int y = t.top[(size_t) x]; y < t.bottom[(size_t) x]; ++y)
-                {
-                    *reinterpret_cast<juce::PixelRGB*> (dest) = *reinterpret_cast<const juce::PixelRGB*> (source);
-                    source += from.lineStride;
-                    dest += to.lineStride;
-                }
-                t.clear (x);
-            }
-    }
-
-    const auto toDevice = juce::AffineTransform::translation ((float) frameMargin, (float) frameMargin).scaled (scale);
-    const auto& palette = vexel::currentPalette();
     constexpr int lanes = ScreenFrame::lanesPerChannel;
-    const float dashes[] = { 6.0f, 4.0f };
-    juce::Path outline;
+    const auto perRecord = (double) (plotRight() - plotLeft()) / (windowSeconds * recordsPerSecond);
+    const auto shift = std::llround (position * perRecord * scale);
+    const juce::Point<float> origin ((float) frameMargin * scale - (float) device.getX(),
+                                     (float) frameMargin * scale - (float) device.getY());
+    const auto xOf = [&] (long long n)
+    { return origin.x + plotRight() * scale + (float) ((double) (n + 1) * perRecord * scale - (double) shift); };
 
-    for (int c = traces.stereo ? 1 : 0; c >= 0; --c)
-        for (int l = lanes - 1; l >= 0; --l)
+    // Where a change at the newest records reaches to the left: the old end's cap and joint.
+    const auto reach = 6.0f * scale + 2.0f;
+    const auto newest = (long long) received - 1 - (long long) std::floor (received - position);
+    const auto& palette = vexel::currentPalette();
+    auto samples = sampleTraces (
+        scale, origin, shift,
+        cache.valid ? cache.newest - (long long) std::ceil ((reach + 2.0f * scale + 2.0f) / (perRecord * scale))
+                    : LLONG_MIN);
+
+    const auto sameKey = cache.valid && cache.device == device && cache.scale == scale &&
+                         cache.windowSeconds == windowSeconds && cache.axis == axis && cache.mode == snapshot.mode &&
+                         cache.voices == snapshot.voices && cache.stereo == samples.stereo &&
+                         cache.left == palette.accent.primary && cache.right == palette.accent.secondary &&
+                         shift >= cache.shift && shift - cache.shift < device.getWidth() && newest >= cache.newest;
+    int firstColumn = 0;
+    if (sameKey)
+    {
+        for (auto& layer : cache.layers)
+            layer.scroll ((int) (shift - cache.shift));
+        firstColumn = juce::jmax (0, (int) std::floor (xOf (cache.newest) - reach));
+    }
+    else
+    {
+        if (cache.valid)
+            samples = sampleTraces (scale, origin, shift, LLONG_MIN); // everything again
+        for (auto& layer : cache.layers)
+            layer.reset (device.getWidth(), device.getHeight());
+        for (auto& length : cache.length)
+            length.assign ((size_t) historySize, 0.0);
+        cache.lengthUntil = LLONG_MIN;
+        cache.labelRecord = { -1, -1 };
+        cache.device = device;
+        cache.scale = scale;
+        cache.windowSeconds = windowSeconds;
+        cache.axis = axis;
+        cache.mode = snapshot.mode;
+        cache.voices = snapshot.voices;
+        cache.stereo = samples.stereo;
+        cache.left = palette.accent.primary;
+        cache.right = palette.accent.secondary;
+        cache.valid = true;
+    }
+    const auto unchanged = sameKey && newest == cache.newest && shift == cache.shift;
+    cache.shift = shift;
+    cache.newest = newest;
+    if (unchanged)
+        return;
+
+    // The dashed traces' length: a run goes on from the length its first record had when it was
+    // first drawn, so that the dashes stay where they were.
+    auto lengthUntil = cache.lengthUntil;
+    for (int l = 0; l < lanes; ++l)
+        for (auto& run : samples.runs[(size_t) (lanes + l)])
         {
-            const auto& path = traces.get (c, l);
-            if (path.isEmpty())
-                continue;
-            const auto width = l == 0 ? 2.0f : 1.2f;
-            auto colour =
-                (c == 0 ? palette.accent.primary : palette.accent.secondary).withAlpha (l == 0 ? 1.0f : 0.55f);
-            if (c == 1)
-                colour = colour.withMultipliedAlpha (0.7f);
+            auto& lengths = cache.length[(size_t) l];
+            for (size_t k = 0; k < run.size(); ++k)
+            {
+                auto& point = run[k];
+                point.length = k == 0 ? lengths[(size_t) (point.record % historySize)]
+                                      : run[k - 1].length + std::hypot ((double) (point.x - run[k - 1].x),
+                                                                        (double) (point.y - run[k - 1].y));
+                if (point.record % samples.step == 0 && point.record > cache.lengthUntil)
+                {
+                    lengths[(size_t) (point.record % historySize)] = point.length;
+                    lengthUntil = juce::jmax (lengthUntil, point.record);
+                }
+            }
+        }
+    cache.lengthUntil = lengthUntil;
+    for (int c = 0; c < 2; ++c)
+        if (! samples.runs[(size_t) (c * lanes)].empty())
+            cache.labelRecord[(size_t) c] = samples.runs[(size_t) (c * lanes)].back().back().record;
+
+    juce::Path centre, outline;
+    for (int c = 0; c < 2; ++c)
+        for (int l = 0; l < lanes; ++l)
+        {
+            const auto i = (size_t) (c * lanes + l);
+            centre.clear();
+            cache.drawn[i] = (c == 0 || samples.stereo) && l < snapshot.voices;
+            if (cache.drawn[i])
+                for (const auto& run : samples.runs[i])
+                {
+                    if (c == 1)
+                    {
+                        addDashes (centre, run, scale);
+                        continue;
+                    }
+                    centre.startNewSubPath (run[0].x, run[0].y);
+                    for (size_t k = 1; k < run.size(); ++k)
+                        centre.lineTo (run[k].x, run[k].y);
+                }
             // Mitred joints: the points lie a pixel or so apart and the turns are slight, so
-            // rounded ones look the same but cost an arc test (two atan2) per point.
-            const juce::PathStrokeType stroke (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
-            if (c == 1)
-                stroke.createDashedStroke (outline, path, dashes, 2);
-            else
-                stroke.createStrokedPath (outline, path, {}, scale);
-            rasteriser.fill (composedImage, area, outline, toDevice, colour, &traced[(size_t) (c * lanes + l)]);
+            // rounded ones look the same but cost more.
+            const juce::PathStrokeType stroke ((l == 0 ? 2.0f : 1.2f) * scale, juce::PathStrokeType::mitered,
+                                               juce::PathStrokeType::rounded);
+            outline.clear();
+            if (! centre.isEmpty())
+                stroke.createStrokedPath (outline, centre);
+            rasteriser.cover (cache.layers[i], firstColumn, outline, {});
         }
 }
 
-void KestroScreen::paintTraceLabels (juce::Graphics& g, const Traces& traces) const
+void KestroScreen::composeTraces (juce::Rectangle<int> columns)
 {
-    const auto& palette = vexel::currentPalette();
-    g.setFont (vexel::labelFont (10.0f, 2));
-    for (int c = 0; c < (traces.stereo ? 2 : 1); ++c)
+    const auto& cache = traceCache;
+    const auto device = cache.device;
+    const auto area = device.withLeft (juce::jmax (device.getX(), columns.getX()))
+                          .withRight (juce::jmin (device.getRight(), columns.getRight()));
+    if (area.isEmpty() || ! cache.valid)
+        return;
+
+    const juce::Image::BitmapData from (backdropImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (composedImage, juce::Image::BitmapData::readWrite);
+
+    // Column by column, so that the traces crossing a column share its cache lines: take the
+    // last traces out again (the backdrop under the pixels they covered), then blend each trace,
+    // the right channel under the left one and the voices under the first.
+    constexpr int lanes = ScreenFrame::lanesPerChannel;
+    std::array<juce::PixelARGB, 2 * lanes> colours;
+    for (int c = 0; c < 2; ++c)
+        for (int l = 0; l < lanes; ++l)
+        {
+            auto colour = (c == 0 ? cache.left : cache.right).withAlpha (l == 0 ? 1.0f : 0.55f);
+            if (c == 1)
+                colour = colour.withMultipliedAlpha (0.7f);
+            colours[(size_t) (c * lanes + l)] = juce::PixelARGB (colour.getPixelARGB());
+        }
+
+    for (int x = area.getX(); x < area.getRight(); ++x)
     {
-        const auto& path = traces.get (c, 0);
-        if (path.isEmpty())
+        for (auto& t : traced)
+        {
+            if (t.isEmpty (x))
+                continue;
+            const auto* source = from.getPixelPointer (x, t.top[(size_t) x]);
+            auto* dest = to.getPixelPointer (x, t.top[(size_t) x]);
+            for (int y = t.top[(size_t) x]; y < t.bottom[(size_t) x]; ++y)
+            {
+                *reinterpret_cast<juce::PixelRGB*> (dest) = *reinterpret_cast<const juce::PixelRGB*> (source);
+                source += from.lineStride;
+                dest += to.lineStride;
+            }
+            t.clear (x);
+        }
+
+        const auto column = x - device.getX();
+        for (int i = 2 * lanes - 1; i >= 0; --i)
+        {
+            if (! cache.drawn[(size_t) i])
+                continue;
+            const auto& layer = cache.layers[(size_t) i];
+            const auto top = layer.top (column), bottom = layer.bottom (column);
+            if (top >= bottom)
+                continue;
+            const auto& source = colours[(size_t) i];
+            const auto* levels = layer.levels (column);
+            auto* dest = to.getPixelPointer (x, device.getY() + top);
+            for (int y = top; y < bottom; ++y, dest += to.lineStride)
+            {
+                // As JUCE's solid fill: whole coverage blends the colour as it is.
+                const auto level = levels[y];
+                if (level == 255)
+                    reinterpret_cast<juce::PixelRGB*> (dest)->blend (source);
+                else if (level > 0)
+                    reinterpret_cast<juce::PixelRGB*> (dest)->blend (source, (juce::uint32) level);
+            }
+            traced[(size_t) i].add (x, device.getY() + top, device.getY() + bottom);
+        }
+    }
+}
+
+void KestroScreen::paintTraceLabels (juce::Graphics& g) const
+{
+    const auto& cache = traceCache;
+    if (! cache.valid)
+        return;
+    g.setFont (vexel::labelFont (10.0f, 2));
+    for (int c = 0; c < (cache.stereo ? 2 : 1); ++c)
+    {
+        const auto n = cache.labelRecord[(size_t) c];
+        bool valid = false;
+        const auto newest = (long long) received - 1 - (long long) std::floor (received - position);
+        const auto& record = recordBack ((int) juce::jlimit (0LL, (long long) historySize, newest - n), valid);
+        const auto inView = n >= newest - juce::jmin ((long long) maximumRecordsBack,
+                                                      (long long) std::ceil (windowSeconds * recordsPerSecond));
+        if (n < 0 || ! inView || ! valid || record.mode != snapshot.mode)
             continue;
-        const auto end = path.getCurrentPosition();
-        const auto x = juce::jmin (end.x, plotRight()) + 3.0f;
-        const auto y = juce::jlimit (plotTop(), plotBottom(), end.y) + (c == 0 ? -12.0f : 1.0f);
-        g.setColour ((c == 0 ? palette.accent.primary : palette.accent.secondary).withAlpha (c == 0 ? 1.0f : 0.8f));
+        const auto perRecord = (double) (plotRight() - plotLeft()) / (windowSeconds * recordsPerSecond);
+        const auto endX =
+            (float) (plotRight() + ((double) (n + 1) * perRecord * cache.scale - (double) cache.shift) / cache.scale);
+        const auto x = juce::jmin (endX, plotRight()) + 3.0f;
+        const auto y =
+            juce::jlimit (plotTop(), plotBottom(), yFor (record.lanes[(size_t) (c * ScreenFrame::lanesPerChannel)])) +
+            (c == 0 ? -12.0f : 1.0f);
+        g.setColour ((c == 0 ? cache.left : cache.right).withAlpha (c == 0 ? 1.0f : 0.8f));
         g.drawText (c == 0 ? "L" : "R", juce::Rectangle<float> (x, y, 12.0f, 12.0f), juce::Justification::centredLeft,
                     false);
     }

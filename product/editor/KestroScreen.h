@@ -149,9 +149,27 @@ private:
 
     const juce::Image& frameImageFor (float scale);
     void paintBackground (juce::Graphics& g) const;
+    struct TracePoint
+    {
+        float x, y;
+        double length; // along a dashed trace from where its dashes began
+        long long record;
+    };
+    struct TraceSamples
+    {
+        // Per channel and lane, runs of points broken where records are missing or of another mode.
+        std::array<std::vector<std::vector<TracePoint>>, 2 * ScreenFrame::lanesPerChannel> runs;
+        bool stereo = false; // a record in view is stereo
+        long long newest = 0, oldest = 0;
+        int step = 1;
+    };
+    /** The traces' points from record from (or the oldest in view) to the newest, in the pixels of
+        a display drawn at scale whose area starts at origin, having scrolled by shift pixels. */
+    TraceSamples sampleTraces (float scale, juce::Point<float> origin, long long shift, long long from) const;
     juce::Rectangle<int> traceClip() const;
-    void composeTraces (const Traces& traces, juce::Rectangle<int> columns, float scale);
-    void paintTraceLabels (juce::Graphics& g, const Traces& traces) const;
+    void updateTraceCoverage (float scale);
+    void composeTraces (juce::Rectangle<int> columns);
+    void paintTraceLabels (juce::Graphics& g) const;
     void paintHover (juce::Graphics& g) const;
     juce::String valueText (float v) const;
     juce::String rateCaption() const;
@@ -205,6 +223,31 @@ private:
     // The composed image's pixels each trace covers, one per channel and lane (their union would
     // span the whole sweep in every column).
     std::array<vexel::ColumnRasteriser::Written, 2 * ScreenFrame::lanesPerChannel> traced;
+
+    // Each trace's coverage per device pixel column, kept between paints. The traces scroll by
+    // whole device pixels, so a scroll step moves the coverage and fills again only the columns
+    // of the newest records; anything else the traces depend on fills everything again.
+    struct TraceCache
+    {
+        std::array<vexel::ColumnRasteriser::Coverage, 2 * ScreenFrame::lanesPerChannel> layers;
+        std::array<bool, 2 * ScreenFrame::lanesPerChannel> drawn {};
+        // The dashed traces' length up to each record (by record index modulo the history), so
+        // that the dashes stay with the trace as it scrolls.
+        std::array<std::vector<double>, ScreenFrame::lanesPerChannel> length;
+        long long lengthUntil = -1;                      // the last record whose length is known
+        std::array<long long, 2> labelRecord { -1, -1 }; // the newest record of each channel's first lane
+
+        juce::Rectangle<int> device; // the traces' rectangle in the composed image
+        float scale = 0.0f;
+        double windowSeconds = 0.0;
+        ScreenAxis axis;
+        int mode = -1, voices = 0;
+        bool stereo = false;
+        juce::Colour left, right;
+        long long shift = 0;   // device pixels the traces have scrolled by
+        long long newest = -1; // the newest record filled
+        bool valid = false;
+    } traceCache;
 
     vexel::FramePacer pacer;
     juce::VBlankAttachment frames;
