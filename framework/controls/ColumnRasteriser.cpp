@@ -7,20 +7,6 @@
 namespace vexel
 {
 
-void ColumnRasteriser::Written::reset (int columns)
-{
-    top.assign ((size_t) columns, INT_MAX);
-    bottom.assign ((size_t) columns, INT_MIN);
-}
-
-void ColumnRasteriser::Written::add (int column, int from, int to)
-{
-    if (column < 0 || column >= (int) top.size() || from >= to)
-        return;
-    top[(size_t) column] = std::min (top[(size_t) column], from);
-    bottom[(size_t) column] = std::max (bottom[(size_t) column], to);
-}
-
 void ColumnRasteriser::Coverage::reset (int newWidth, int newHeight)
 {
     width = juce::jmax (0, newWidth);
@@ -62,50 +48,6 @@ void ColumnRasteriser::accumulate (int newWidth, int newHeight, juce::Point<floa
 
     for (juce::PathFlatteningIterator it (path, transform); it.next();)
         addLine (it.x1 - origin.x, it.y1 - origin.y, it.x2 - origin.x, it.y2 - origin.y);
-}
-
-void ColumnRasteriser::fill (juce::Image& image, juce::Rectangle<int> clip, const juce::Path& path,
-                             const juce::AffineTransform& transform, juce::Colour colour, Written* written)
-{
-    jassert (image.getFormat() == juce::Image::RGB);
-    clip = clip.getIntersection (image.getBounds());
-    if (clip.isEmpty() || path.isEmpty() || colour.isTransparent() || image.getFormat() != juce::Image::RGB)
-        return;
-
-    accumulate (clip.getWidth(), clip.getHeight(), clip.getPosition().toFloat(), path, transform);
-
-    // Down each touched column: the running sum of the areas is the winding under each pixel.
-    const juce::Image::BitmapData pixels (image, clip.getX(), clip.getY(), width, height,
-                                          juce::Image::BitmapData::readWrite);
-    const juce::PixelARGB source (colour.getPixelARGB());
-    for (int c = 0; c < width; ++c)
-    {
-        auto& first = touchedTop[(size_t) c];
-        auto& last = touchedBottom[(size_t) c];
-        if (last < 0)
-            continue;
-
-        auto* column = cells.data() + (size_t) c * (size_t) depth;
-        float sum = 0.0f;
-        for (int i = first; i <= last; ++i)
-        {
-            sum += column[i];
-            column[i] = 0.0f;
-            const auto level = std::min (255, (int) (std::abs (sum) * 256.0f));
-            if (level <= 0 || i >= height)
-                continue;
-            // As JUCE's solid fill: whole coverage blends the colour as it is.
-            auto* pixel = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (c, i));
-            if (level >= 255)
-                pixel->blend (source);
-            else
-                pixel->blend (source, (juce::uint32) level);
-        }
-        if (written != nullptr)
-            written->add (clip.getX() + c, clip.getY() + first, clip.getY() + std::min (last + 1, height));
-        first = INT_MAX;
-        last = -1;
-    }
 }
 
 void ColumnRasteriser::cover (Coverage& coverage, int firstColumn, const juce::Path& path,

@@ -2,14 +2,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <climits>
 #include <vector>
 
 namespace vexel
 {
 
-/** Fills paths into an RGB image with anti-aliasing, by exact area coverage accumulated down each
-    pixel column.
+/** Turns paths into anti-aliased coverage, by exact area accumulated down each pixel column.
 
     JUCE's edge table sorts a point per scanline and per pixel of every shallow edge, which makes a
     long, thin, mostly horizontal shape (a scrolling trace and its stroke outline) cost far more
@@ -18,22 +16,10 @@ namespace vexel
     absolute winding, clamped to one, as JUCE's non-zero fill does). The cost follows the shape's
     width and area.
 
-    Coordinates are the image's pixels after the transform; nothing outside the clip rectangle is
-    touched. Reuses its buffers between calls: one instance per painting component. */
+    Reuses its buffers between calls: one instance per painting component. */
 class ColumnRasteriser
 {
 public:
-    /** The rows written in each column of an image, so that a caller can restore just those. */
-    struct Written
-    {
-        std::vector<int> top, bottom; // [top, bottom) per column; empty when top >= bottom
-
-        void reset (int columns);
-        void add (int column, int from, int to);
-        void clear (int column) { top[(size_t) column] = INT_MAX, bottom[(size_t) column] = INT_MIN; }
-        bool isEmpty (int column) const { return top[(size_t) column] >= bottom[(size_t) column]; }
-    };
-
     /** Coverage levels (0 to 255) of a width x height rectangle, kept column by column between
         fills. The columns live in a ring, so that moving the content sideways by whole columns
         (a scrolling trace) costs nothing. */
@@ -60,11 +46,6 @@ public:
         std::vector<int> tops, bottoms;
         int width = 0, height = 0, origin = 0;
     };
-
-    /** Blends colour over the area the path covers, within clip (in the image's pixels), and adds
-        the rows it wrote to written when given (sized to the image's width). The image must be RGB. */
-    void fill (juce::Image& image, juce::Rectangle<int> clip, const juce::Path& path,
-               const juce::AffineTransform& transform, juce::Colour colour, Written* written = nullptr);
 
     /** Replaces the coverage of the columns from firstColumn on with what the path covers there
         (coordinates are the coverage's after the transform). */

@@ -507,8 +507,7 @@ void KestroScreen::paint (juce::Graphics& g)
             paintBackground (bg);
         }
         composedImage = backdropImage.createCopy();
-        for (auto& t : traced)
-            t.reset (composedImage.getWidth());
+        tracedRows = {};
     }
 
     // Only the columns this paint shows are composed again; the others keep what they showed.
@@ -884,47 +883,32 @@ void KestroScreen::composeTraces (juce::Rectangle<int> columns)
     const juce::Image::BitmapData from (backdropImage, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (composedImage, juce::Image::BitmapData::readWrite);
 
-    // Column by column, so that the traces crossing a column share its cache lines: take the
-    // last traces out again (the backdrop under the pixels they covered), then blend each trace,
-    // the right channel under the left one and the voices under the first.
+    // Take the last traces out again, then blend each trace, the right channel under the left
+    // one and the voices under the first.
+    const auto rows = tracedRows.getIntersectionWith ({ device.getY(), device.getBottom() });
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+        std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y),
+                     (size_t) (area.getWidth() * to.pixelStride));
+    // Rows outside the area may still hold traces unless the area spans them all.
+    tracedRows = area.getX() <= device.getX() && area.getRight() >= device.getRight() ? juce::Range<int>() : tracedRows;
+
     constexpr int lanes = ScreenFrame::lanesPerChannel;
-    std::array<juce::PixelARGB, 2 * lanes> colours;
-    for (int c = 0; c < 2; ++c)
-        for (int l = 0; l < lanes; ++l)
-        {
-            auto colour = (c == 0 ? cache.left : cache.right).withAlpha (l == 0 ? 1.0f : 0.55f);
-            if (c == 1)
-                colour = colour.withMultipliedAlpha (0.7f);
-            colours[(size_t) (c * lanes + l)] = juce::PixelARGB (colour.getPixelARGB());
-        }
-
-    for (int x = area.getX(); x < area.getRight(); ++x)
+    for (int i = 2 * lanes - 1; i >= 0; --i)
     {
-        for (auto& t : traced)
+        if (! cache.drawn[(size_t) i])
+            continue;
+        const auto c = i / lanes, l = i % lanes;
+        auto colour = (c == 0 ? cache.left : cache.right).withAlpha (l == 0 ? 1.0f : 0.55f);
+        if (c == 1)
+            colour = colour.withMultipliedAlpha (0.7f);
+        const juce::PixelARGB source (colour.getPixelARGB());
+        const auto& layer = cache.layers[(size_t) i];
+        for (int x = area.getX(); x < area.getRight(); ++x)
         {
-            if (t.isEmpty (x))
-                continue;
-            const auto* source = from.getPixelPointer (x, t.top[(size_t) x]);
-            auto* dest = to.getPixelPointer (x, t.top[(size_t) x]);
-            for (int y = t.top[(size_t) x]; y < t.bottom[(size_t) x]; ++y)
-            {
-                *reinterpret_cast<juce::PixelRGB*> (dest) = *reinterpret_cast<const juce::PixelRGB*> (source);
-                source += from.lineStride;
-                dest += to.lineStride;
-            }
-            t.clear (x);
-        }
-
-        const auto column = x - device.getX();
-        for (int i = 2 * lanes - 1; i >= 0; --i)
-        {
-            if (! cache.drawn[(size_t) i])
-                continue;
-            const auto& layer = cache.layers[(size_t) i];
+            const auto column = x - device.getX();
             const auto top = layer.top (column), bottom = layer.bottom (column);
             if (top >= bottom)
                 continue;
-            const auto& source = colours[(size_t) i];
             const auto* levels = layer.levels (column);
             auto* dest = to.getPixelPointer (x, device.getY() + top);
             for (int y = top; y < bottom; ++y, dest += to.lineStride)
@@ -936,7 +920,9 @@ void KestroScreen::composeTraces (juce::Rectangle<int> columns)
                 else if (level > 0)
                     reinterpret_cast<juce::PixelRGB*> (dest)->blend (source, (juce::uint32) level);
             }
-            traced[(size_t) i].add (x, device.getY() + top, device.getY() + bottom);
+            tracedRows = tracedRows.isEmpty()
+                             ? juce::Range<int> (device.getY() + top, device.getY() + bottom)
+                             : tracedRows.getUnionWith ({ device.getY() + top, device.getY() + bottom });
         }
     }
 }

@@ -220,9 +220,9 @@ private:
     // columns it shows from the backdrop and fills the traces there again.
     juce::Image composedImage;
     vexel::ColumnRasteriser rasteriser;
-    // The composed image's pixels each trace covers, one per channel and lane (their union would
-    // span the whole sweep in every column).
-    std::array<vexel::ColumnRasteriser::Written, 2 * ScreenFrame::lanesPerChannel> traced;
+    // The rows of the composed image that hold traces: a paint takes them out again by copying
+    // those rows of the backdrop, which costs less than finding each pixel.
+    juce::Range<int> tracedRows;
 
     // Each trace's coverage per device pixel column, kept between paints. The traces scroll by
     // whole device pixels, so a scroll step moves the coverage and fills again only the columns

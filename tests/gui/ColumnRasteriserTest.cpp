@@ -28,6 +28,34 @@ juce::Path wave (float amplitude, float cyclesPerPixel, float width, float step)
     return p;
 }
 
+/** Blends coverage over an image at clip's position, as the display does. */
+void blend (juce::Image& image, juce::Point<int> at, const vexel::ColumnRasteriser::Coverage& coverage,
+            juce::Colour colour)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    const juce::PixelARGB source (colour.getPixelARGB());
+    for (int x = 0; x < coverage.getWidth(); ++x)
+        for (int y = coverage.top (x); y < coverage.bottom (x); ++y)
+        {
+            auto* pixel = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (at.x + x, at.y + y));
+            const auto level = coverage.levels (x)[y];
+            if (level == 255)
+                pixel->blend (source);
+            else if (level > 0)
+                pixel->blend (source, level);
+        }
+}
+
+/** The coverage of a path within clip of an image. */
+vexel::ColumnRasteriser::Coverage cover (vexel::ColumnRasteriser& rasteriser, juce::Rectangle<int> clip,
+                                         const juce::Path& path, const juce::AffineTransform& transform)
+{
+    vexel::ColumnRasteriser::Coverage coverage;
+    coverage.reset (clip.getWidth(), clip.getHeight());
+    rasteriser.cover (coverage, 0, path, transform.translated ((float) -clip.getX(), (float) -clip.getY()));
+    return coverage;
+}
+
 struct Difference
 {
     int largest = 0;
@@ -118,7 +146,7 @@ TEST (ColumnRasteriser, FillsStrokesAsJuceDoesUpToAFewEdgePixels)
             g.fillPath (outline, transform);
         }
         auto actual = background (w, h);
-        rasteriser.fill (actual, clip, outline, transform, c.colour);
+        blend (actual, clip.getPosition(), cover (rasteriser, clip, outline, transform), c.colour);
 
         // JUCE's table rounds each scanline's crossings to 1/256 pixel and clamps overlapping parts
         // of an outline before it sums them; the areas here are summed first. Edge pixels differ by
@@ -132,35 +160,48 @@ TEST (ColumnRasteriser, FillsStrokesAsJuceDoesUpToAFewEdgePixels)
     }
 }
 
-TEST (ColumnRasteriser, LeavesEverythingOutsideTheClipAndKeepsNothingBetweenFills)
+TEST (ColumnRasteriser, CoversWithinItsRectangleScrollsAndReplacesOnlyTheColumnsAsked)
 {
-    auto image = background (200, 100);
-    const auto before = image.createCopy();
+    vexel::ColumnRasteriser rasteriser;
     juce::Path big;
     big.addEllipse (-50.0f, -50.0f, 300.0f, 200.0f);
-
-    vexel::ColumnRasteriser rasteriser;
     const juce::Rectangle<int> clip (40, 30, 50, 20);
-    rasteriser.fill (image, clip, big, {}, juce::Colours::red);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x)
-        {
-            if (clip.contains (x, y))
-                ASSERT_EQ (image.getPixelAt (x, y), juce::Colours::red) << x << ", " << y;
-            else
-                ASSERT_EQ (image.getPixelAt (x, y), before.getPixelAt (x, y)) << x << ", " << y;
-        }
 
-    // A second fill of a small shape: nothing of the first one's sums may remain.
-    auto second = background (200, 100);
-    juce::Path dot;
-    dot.addRectangle (60.0f, 35.0f, 4.0f, 4.0f);
-    rasteriser.fill (second, clip, dot, {}, juce::Colours::red);
-    int red = 0;
+    // Everything inside the rectangle is covered, whatever lies beyond it.
+    auto image = background (200, 100);
+    const auto before = image.createCopy();
+    blend (image, clip.getPosition(), cover (rasteriser, clip, big, {}), juce::Colours::red);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
-            red += second.getPixelAt (x, y) == juce::Colours::red ? 1 : 0;
-    EXPECT_EQ (red, 16);
+            ASSERT_EQ (image.getPixelAt (x, y), clip.contains (x, y) ? juce::Colours::red : before.getPixelAt (x, y))
+                << x << ", " << y;
+
+    // A scroll moves the columns left and empties those coming in; a cover from a column on
+    // replaces those columns only, with what a cover of everything gives there; nothing of an
+    // earlier path remains in the rasteriser.
+    juce::Path wave;
+    wave.startNewSubPath (0.0f, 10.0f);
+    for (int x = 1; x <= 60; ++x)
+        wave.lineTo ((float) x, 10.0f + 6.0f * std::sin ((float) x * 0.2f));
+    juce::Path stroke;
+    juce::PathStrokeType (2.0f).createStrokedPath (stroke, wave);
+    const auto whole = cover (rasteriser, { 0, 0, 50, 20 }, stroke, {});
+    auto scrolled = whole;
+    scrolled.scroll (7);
+    for (int x = 43; x < 50; ++x)
+        ASSERT_GE (scrolled.top (x), scrolled.bottom (x)) << x;
+
+    const auto shifted = cover (rasteriser, { 0, 0, 50, 20 }, stroke, juce::AffineTransform::translation (-7.0f, 0.0f));
+    rasteriser.cover (scrolled, 30, stroke, juce::AffineTransform::translation (-7.0f, 0.0f));
+    for (int x = 0; x < 50; ++x)
+    {
+        const auto& expected = x < 30 ? whole : shifted;
+        const auto from = x < 30 ? x + 7 : x;
+        ASSERT_EQ (scrolled.top (x), expected.top (from)) << x;
+        ASSERT_EQ (scrolled.bottom (x), expected.bottom (from)) << x;
+        for (int y = scrolled.top (x); y < scrolled.bottom (x); ++y)
+            ASSERT_EQ (scrolled.levels (x)[y], expected.levels (from)[y]) << x << ", " << y;
+    }
 }
 
 } // namespace
