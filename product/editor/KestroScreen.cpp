@@ -927,12 +927,20 @@ void KestroScreen::composeTraces (juce::Rectangle<int> columns)
     }
 }
 
-void KestroScreen::paintTraceLabels (juce::Graphics& g) const
+void KestroScreen::paintTraceLabels (juce::Graphics& g)
 {
     const auto& cache = traceCache;
     if (! cache.valid)
         return;
-    g.setFont (vexel::labelFont (10.0f, 2));
+    constexpr float box = 12.0f;
+    if (labelGlyphs[0].getNumGlyphs() == 0)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& glyphs = labelGlyphs[(size_t) c];
+            glyphs.addCurtailedLineOfText (vexel::labelFont (10.0f, 2), c == 0 ? "L" : "R", 0.0f, 0.0f, box, false);
+            glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, box, box, juce::Justification::centredLeft);
+        }
+
     for (int c = 0; c < (cache.stereo ? 2 : 1); ++c)
     {
         const auto n = cache.labelRecord[(size_t) c];
@@ -950,9 +958,10 @@ void KestroScreen::paintTraceLabels (juce::Graphics& g) const
         const auto y =
             juce::jlimit (plotTop(), plotBottom(), yFor (record.lanes[(size_t) (c * ScreenFrame::lanesPerChannel)])) +
             (c == 0 ? -12.0f : 1.0f);
+        if (! g.clipRegionIntersects (juce::Rectangle<float> (x, y, box, box).getSmallestIntegerContainer()))
+            continue;
         g.setColour ((c == 0 ? cache.left : cache.right).withAlpha (c == 0 ? 1.0f : 0.8f));
-        g.drawText (c == 0 ? "L" : "R", juce::Rectangle<float> (x, y, 12.0f, 12.0f), juce::Justification::centredLeft,
-                    false);
+        labelGlyphs[(size_t) c].draw (g, juce::AffineTransform::translation (x, y));
     }
 }
 

@@ -169,7 +169,7 @@ private:
     juce::Rectangle<int> traceClip() const;
     void updateTraceCoverage (float scale);
     void composeTraces (juce::Rectangle<int> columns);
-    void paintTraceLabels (juce::Graphics& g) const;
+    void paintTraceLabels (juce::Graphics& g);
     void paintHover (juce::Graphics& g) const;
     juce::String valueText (float v) const;
     juce::String rateCaption() const;
@@ -223,6 +223,8 @@ private:
     // The rows of the composed image that hold traces: a paint takes them out again by copying
     // those rows of the backdrop, which costs less than finding each pixel.
     juce::Range<int> tracedRows;
+    // "L" and "R", laid out once in their box at the origin: a moving label needs no new layout.
+    std::array<juce::GlyphArrangement, 2> labelGlyphs;
 
     // Each trace's coverage per device pixel column, kept between paints. The traces scroll by
     // whole device pixels, so a scroll step moves the coverage and fills again only the columns
