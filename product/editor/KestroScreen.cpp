@@ -1016,9 +1016,23 @@ juce::Rectangle<int> KestroScreen::getScrollRepaintArea() const
 {
     // The traces, their labels and the hover readout: the plot with the traces' margin and the
     // labels' column at the right, but not the axis labels below (nor the plates' shadows there).
-    const auto top = displayArea.getY() + juce::roundToInt (plotTop()) - 12;
-    const auto bottom = displayArea.getY() + juce::roundToInt (plotBottom()) + 4;
-    return { displayArea.getX() + juce::roundToInt (plotLeft()) - 2, top,
+    auto top = juce::roundToInt (plotTop()) - 12;
+    auto bottom = juce::roundToInt (plotBottom()) + 4;
+
+    // Without a readout, only the rows the traces can reach: the sweep's range now and the rows
+    // the traces covered when last painted (records of earlier settings), with the labels' reach.
+    if (getHoverText().isEmpty() && traceCache.valid && ! tracedRows.isEmpty())
+    {
+        const auto range = sweepRange (snapshot, true);
+        const auto scale = traceCache.scale;
+        const auto drawnTop = (float) tracedRows.getStart() / scale - (float) frameMargin;
+        const auto drawnBottom = (float) tracedRows.getEnd() / scale - (float) frameMargin;
+        const auto reachTop = juce::jmin (yFor (range.getEnd()), yFor (range.getStart()), drawnTop) - 14.0f;
+        const auto reachBottom = juce::jmax (yFor (range.getEnd()), yFor (range.getStart()), drawnBottom) + 14.0f;
+        top = juce::jmax (top, (int) std::floor (reachTop));
+        bottom = juce::jmin (bottom, (int) std::ceil (reachBottom));
+    }
+    return { displayArea.getX() + juce::roundToInt (plotLeft()) - 2, displayArea.getY() + top,
              displayArea.getWidth() - juce::roundToInt (plotLeft()) + 2, juce::jmax (0, bottom - top) };
 }
 

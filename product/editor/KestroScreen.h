@@ -89,7 +89,8 @@ public:
     bool isDragging() const noexcept { return dragging; }
 
     /** What a scroll step repaints, in this component's coordinates: the traces, their labels and
-        the hover readout, not the axis labels below the plot. */
+        the hover readout, not the axis labels below the plot; without a readout, only the rows
+        the traces reach. */
     juce::Rectangle<int> getScrollRepaintArea() const;
 
     /** The depth handle's centre in this component's coordinates. */
