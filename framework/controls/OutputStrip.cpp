@@ -341,10 +341,15 @@ void OutputStrip::paintLevels (juce::Graphics& g, float s)
 {
     const auto bottom = std::round ((meterArea.getY() + 4.8f + meterArea.getHeight() - 9.6f) * s) / s;
 
-    drawReadout (g, readoutArea, getReadoutText(), 13.5f, {}, 1.0f, juce::Justification::centred, getReadoutColour());
+    // Most frames repaint only a slice of a bar: leave the text and the lamps out of those.
+    if (g.clipRegionIntersects (readoutArea.getSmallestIntegerContainer()))
+        drawReadout (g, readoutArea, getReadoutText(), 13.5f, {}, 1.0f, juce::Justification::centred,
+                     getReadoutColour());
 
     for (size_t i = 0; i < 2; ++i)
-        if (channels[i].clip)
+        if (channels[i].clip && g.clipRegionIntersects (juce::Rectangle<float> (7.0f * lampRadius, 7.0f * lampRadius)
+                                                            .withCentre ({ lampX[i], lampY })
+                                                            .getSmallestIntegerContainer()))
             drawClipLamp (g, { lampX[i], lampY }, lampRadius);
 
     for (size_t i = 0; i < 2; ++i)

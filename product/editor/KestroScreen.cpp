@@ -8,7 +8,9 @@
 #include "framework/controls/TextHelpers.h"
 #include "framework/editor/Help.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace kestro
@@ -32,43 +34,6 @@ juce::String frequencyText (float hz)
     if (hz < 1000.0f)
         return juce::String (juce::roundToInt (hz)) + " Hz";
     return juce::String (hz / 1000.0f, hz < 10000.0f ? 2 : 1) + " kHz";
-}
-
-// Adds a run of points to a path, leaving out those that lie within a tenth of a pixel of the line
-// through their neighbours kept: a slow trace is nearly straight over many pixels, and every
-// point costs stroking and edge-table time while the dropped ones change no visible pixel. Runs
-// are capped so a flat trace costs no more than a curved one.
-void addSimplifiedRun (juce::Path& path, const std::vector<juce::Point<float>>& points)
-{
-    constexpr float tolerance = 0.1f;
-    constexpr int longestRun = 48;
-    const auto n = (int) points.size();
-    if (n == 0)
-        return;
-
-    path.startNewSubPath (points[0]);
-    const auto within = [&points] (int from, int to)
-    {
-        const auto chord = points[(size_t) to] - points[(size_t) from];
-        const auto limit = tolerance * tolerance * chord.getDistanceSquaredFromOrigin();
-        for (auto i = from + 1; i < to; ++i)
-        {
-            const auto d = points[(size_t) i] - points[(size_t) from];
-            const auto cross = chord.x * d.y - chord.y * d.x;
-            if (cross * cross > limit)
-                return false;
-        }
-        return true;
-    };
-
-    for (int anchor = 0; anchor < n - 1;)
-    {
-        auto end = anchor + 1;
-        while (end + 1 < n && end + 1 - anchor <= longestRun && within (anchor, end + 1))
-            ++end;
-        path.lineTo (points[(size_t) end]);
-        anchor = end;
-    }
 }
 
 juce::String oneDecimalUnlessWhole (float v)
@@ -375,68 +340,82 @@ const ScreenFrame& KestroScreen::recordBack (int h, bool& valid) const noexcept
     return history[(size_t) (n % historySize)];
 }
 
+KestroScreen::TraceSamples KestroScreen::sampleTraces (float scale, juce::Point<float> origin, long long shift,
+                                                       long long from) const
+{
+    TraceSamples samples;
+    const auto plotWidth = plotRight() - plotLeft();
+    const auto recordsInWindow = windowSeconds * recordsPerSecond;
+    const auto perRecord = (double) plotWidth / recordsInWindow;
+    // At most one point per pixel column: closer points change nothing a 2-pixel stroke shows.
+    samples.step = juce::jmax (1, (int) std::ceil (1.0f / (float) perRecord - 1.0e-4f));
+    samples.newest = (long long) received - 1 - (long long) std::floor (received - position);
+    samples.oldest = samples.newest - juce::jmin (maximumRecordsBack, (int) std::ceil (recordsInWindow) + samples.step);
+    if (displayArea.isEmpty())
+        return samples;
+
+    const auto step = samples.step;
+    const auto perRecordDevice = perRecord * scale;
+    constexpr int lanes = ScreenFrame::lanesPerChannel;
+    std::array<bool, 2 * lanes> open {};
+    const auto recordAt = [&] (long long n, bool& valid) -> const ScreenFrame&
+    { return recordBack ((int) juce::jlimit (0LL, (long long) historySize, samples.newest - n), valid); };
+
+    for (auto n = samples.oldest; n <= samples.newest; ++n)
+    {
+        bool valid = false;
+        const auto& record = recordAt (n, valid);
+        samples.stereo = samples.stereo || (valid && record.mode == snapshot.mode && record.channelCount > 1);
+    }
+
+    // On whole multiples of the step so that the points do not shimmer as they scroll, and the newest.
+    auto n = juce::jmax (from, samples.oldest);
+    n -= ((n % step) + step) % step;
+    for (; n <= samples.newest; n = (n + step > samples.newest && n != samples.newest) ? samples.newest : n + step)
+    {
+        bool valid = false;
+        const auto& record = recordAt (n, valid);
+        const auto matches = valid && record.mode == snapshot.mode;
+        const auto channels = matches ? juce::jlimit (0, 2, record.channelCount) : 0;
+        const auto laneCount = matches ? juce::jmin (record.laneCount, snapshot.voices, lanes) : 0;
+        // Whole device pixels of scroll: a step moves every point by the same whole number.
+        const auto x = (float) (origin.x + plotRight() * scale + ((double) (n + 1) * perRecordDevice - (double) shift));
+
+        for (int c = 0; c < 2; ++c)
+            for (int l = 0; l < lanes; ++l)
+            {
+                const auto i = (size_t) (c * lanes + l);
+                if (c >= channels || l >= laneCount)
+                {
+                    open[i] = false;
+                    continue;
+                }
+                if (! open[i])
+                    samples.runs[i].emplace_back();
+                samples.runs[i].back().push_back ({ x, origin.y + yFor (record.lanes[i]) * scale, 0.0, n });
+                open[i] = true;
+            }
+    }
+    return samples;
+}
+
 KestroScreen::Traces KestroScreen::buildTraces() const
 {
     Traces traces;
-    if (displayArea.isEmpty())
-        return traces;
-
-    const auto plotWidth = plotRight() - plotLeft();
-    const auto recordsInWindow = windowSeconds * recordsPerSecond;
-    const auto perRecord = (float) (plotWidth / recordsInWindow);
-    // At most one point per pixel column: closer points change nothing a 2-pixel stroke shows but
-    // cost stroking time.
-    const auto step = juce::jmax (1, (int) std::ceil (1.0f / perRecord - 1.0e-4f));
-    const auto oldest = juce::jmin (maximumRecordsBack, (int) std::ceil (recordsInWindow) + step);
-    const auto frac = fraction();
-    const auto newestIndex = (long long) received - 1 - (long long) std::floor (received - position);
-
-    constexpr int lanes = ScreenFrame::lanesPerChannel;
-    std::array<bool, 2 * lanes> open {};
-    std::array<bool, 2 * lanes> contributes {};
-    std::array<std::vector<juce::Point<float>>, 2 * lanes> runs;
-
-    for (int h = oldest; h >= 0; --h)
+    const auto perRecord = (double) (plotRight() - plotLeft()) / (windowSeconds * recordsPerSecond);
+    const auto samples = sampleTraces (1.0f, {}, std::llround (position * perRecord), LLONG_MIN);
+    traces.stereo = samples.stereo;
+    for (size_t i = 0; i < traces.paths.size(); ++i)
     {
-        // Sample on whole multiples of the step so that the points do not shimmer as they scroll.
-        if (h != 0 && (newestIndex - h) % step != 0)
+        if (i >= (size_t) ScreenFrame::lanesPerChannel && ! traces.stereo)
             continue;
-
-        bool valid = false;
-        const auto& record = recordBack (h, valid);
-        const auto x = plotRight() - ((float) h - frac) * perRecord;
-        const auto matches = valid && record.mode == snapshot.mode;
-
-        contributes.fill (false);
-        if (matches)
+        for (const auto& run : samples.runs[i])
         {
-            const auto channels = juce::jlimit (0, 2, record.channelCount);
-            const auto laneCount = juce::jmin (record.laneCount, snapshot.voices, lanes);
-            traces.stereo = traces.stereo || channels > 1;
-            for (int c = 0; c < channels; ++c)
-                for (int l = 0; l < laneCount; ++l)
-                {
-                    const auto i = (size_t) (c * lanes + l);
-                    runs[i].emplace_back (x, yFor (record.lanes[i]));
-                    contributes[i] = true;
-                }
-        }
-        for (size_t i = 0; i < open.size(); ++i)
-        {
-            if (open[i] && ! contributes[i])
-            {
-                addSimplifiedRun (traces.paths[i], runs[i]);
-                runs[i].clear();
-            }
-            open[i] = contributes[i];
+            traces.paths[i].startNewSubPath (run[0].x, run[0].y);
+            for (size_t k = 1; k < run.size(); ++k)
+                traces.paths[i].lineTo (run[k].x, run[k].y);
         }
     }
-    for (size_t i = 0; i < runs.size(); ++i)
-        addSimplifiedRun (traces.paths[i], runs[i]);
-
-    if (! traces.stereo)
-        for (int l = 0; l < lanes; ++l)
-            traces.paths[(size_t) (lanes + l)].clear();
     return traces;
 }
 
@@ -502,35 +481,48 @@ void KestroScreen::paint (juce::Graphics& g)
     const auto outer = displayArea.expanded (frameMargin);
     {
         // Behind the plates: the rest of the component.
-        juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion (outer);
-        if (! g.isClipEmpty())
-            g.fillAll (vexel::paletteColour (vexel::pc::well));
+        // (Most paints lie within the display: skip the clip arithmetic then.)
+        if (! outer.contains (g.getClipBounds()))
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.excludeClipRegion (outer);
+            if (! g.isClipEmpty())
+                g.fillAll (vexel::paletteColour (vexel::pc::well));
+        }
     }
 
-    // Everything that does not scroll, in one opaque image: a scroll step only copies it.
+    // Everything that does not scroll, in one opaque image; the traces are filled into a copy of it.
     const BackgroundKey key { displayArea, scale, hot, dragging, windowSeconds, axis, snapshot };
     if (! backdropImage.isValid() || ! (key == backdropFor))
     {
         backdropFor = key;
         backdropImage = juce::Image (juce::Image::RGB, juce::roundToInt ((float) outer.getWidth() * scale),
                                      juce::roundToInt ((float) outer.getHeight() * scale), false);
-        juce::Graphics bg (backdropImage);
-        bg.addTransform (juce::AffineTransform::scale (scale));
-        bg.fillAll (vexel::paletteColour (vexel::pc::well));
-        bg.drawImageTransformed (frameImageFor (scale), juce::AffineTransform::scale (1.0f / scale));
-        bg.setOrigin ({ frameMargin, frameMargin });
-        paintBackground (bg);
+        {
+            juce::Graphics bg (backdropImage);
+            bg.addTransform (juce::AffineTransform::scale (scale));
+            bg.fillAll (vexel::paletteColour (vexel::pc::well));
+            bg.drawImageTransformed (frameImageFor (scale), juce::AffineTransform::scale (1.0f / scale));
+            bg.setOrigin ({ frameMargin, frameMargin });
+            paintBackground (bg);
+        }
+        composedImage = backdropImage.createCopy();
+        tracedRows = {};
     }
 
+    // Only the columns this paint shows are composed again; the others keep what they showed.
+    const auto shown = ((g.getClipBounds() - outer.getPosition()).toFloat() * scale).getSmallestIntegerContainer();
+    updateTraceCoverage (scale);
+    composeTraces (shown.expanded (1, 0));
+
     g.drawImageTransformed (
-        backdropImage,
+        composedImage,
         juce::AffineTransform::scale (1.0f / scale).translated ((float) outer.getX(), (float) outer.getY()));
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOrigin (displayArea.getPosition());
     g.reduceClipRegion (displayArea.withZeroOrigin());
-    paintTraces (g);
+    paintTraceLabels (g);
     paintHover (g);
 }
 
@@ -713,60 +705,263 @@ void KestroScreen::paintBackground (juce::Graphics& g) const
                 juce::Justification::centredRight, false);
 }
 
-void KestroScreen::paintTraces (juce::Graphics& g) const
+juce::Rectangle<int> KestroScreen::traceClip() const
 {
-    const auto traces = buildTraces();
-    const auto clip = juce::Rectangle<float> (plotLeft(), plotTop() - 4.0f, plotRight() - plotLeft(),
-                                              plotBottom() - plotTop() + 8.0f);
-    const auto& palette = vexel::currentPalette();
-    const auto left = palette.accent.primary;
-    const auto right = palette.accent.secondary;
-    constexpr int lanes = ScreenFrame::lanesPerChannel;
+    return juce::Rectangle<float> (plotLeft(), plotTop() - 4.0f, plotRight() - plotLeft(),
+                                   plotBottom() - plotTop() + 8.0f)
+        .toNearestInt()
+        .getIntersection (displayArea.withZeroOrigin());
+}
 
+namespace
+{
+constexpr float dashOn = 6.0f, dashOff = 4.0f;
+
+// The dashed form of a run of points: on while the length lies within the first part of a
+// period, so that each dash keeps its place on the trace however the run was cut.
+template <typename Point>
+void addDashes (juce::Path& dashes, const std::vector<Point>& run, float scale)
+{
+    const auto on = (double) (dashOn * scale), period = (double) ((dashOn + dashOff) * scale);
+    bool inDash = false;
+    for (size_t i = 0; i + 1 < run.size(); ++i)
     {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (clip.toNearestInt());
-
-        const float dashes[] = { 6.0f, 4.0f };
-        for (int c = traces.stereo ? 1 : 0; c >= 0; --c)
-            for (int l = lanes - 1; l >= 0; --l)
+        const auto& a = run[i];
+        const auto& b = run[i + 1];
+        const auto span = b.length - a.length;
+        if (span <= 1.0e-9)
+            continue;
+        const auto at = [&] (double u)
+        { return juce::Point<float> ((float) (a.x + (b.x - a.x) * u), (float) (a.y + (b.y - a.y) * u)); };
+        for (double t = 0.0; t < 1.0;)
+        {
+            const auto phase = std::fmod (a.length + t * span, period);
+            const auto lit = phase < on;
+            const auto next = juce::jmin (1.0, t + juce::jmax (1.0e-6, ((lit ? on : period) - phase) / span));
+            if (lit)
             {
-                const auto& path = traces.get (c, l);
-                if (path.isEmpty())
-                    continue;
-                const auto width = l == 0 ? 2.0f : 1.2f;
-                auto colour = (c == 0 ? left : right).withAlpha (l == 0 ? 1.0f : 0.55f);
-                if (c == 1)
-                    colour = colour.withMultipliedAlpha (0.7f);
-                g.setColour (colour);
-                // Mitred joints: the points lie a pixel or so apart and the turns are slight, so
-                // rounded ones look the same but cost an arc test (two atan2) per point.
-                const juce::PathStrokeType stroke (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
-                if (c == 1)
+                if (! inDash)
+                    dashes.startNewSubPath (at (t));
+                dashes.lineTo (at (next));
+            }
+            inDash = lit;
+            t = next;
+        }
+    }
+}
+} // namespace
+
+void KestroScreen::updateTraceCoverage (float scale)
+{
+    auto& cache = traceCache;
+    const auto device = ((traceClip() + juce::Point<int> (frameMargin, frameMargin)).toFloat() * scale)
+                            .toNearestInt()
+                            .getIntersection (composedImage.getBounds());
+    if (device.isEmpty())
+        return;
+
+    constexpr int lanes = ScreenFrame::lanesPerChannel;
+    const auto perRecord = (double) (plotRight() - plotLeft()) / (windowSeconds * recordsPerSecond);
+    const auto shift = std::llround (position * perRecord * scale);
+    const juce::Point<float> origin ((float) frameMargin * scale - (float) device.getX(),
+                                     (float) frameMargin * scale - (float) device.getY());
+    const auto xOf = [&] (long long n)
+    { return origin.x + plotRight() * scale + (float) ((double) (n + 1) * perRecord * scale - (double) shift); };
+
+    // Where a change at the newest records reaches to the left: the old end's cap and joint.
+    const auto reach = 6.0f * scale + 2.0f;
+    const auto newest = (long long) received - 1 - (long long) std::floor (received - position);
+    const auto& palette = vexel::currentPalette();
+    auto samples = sampleTraces (
+        scale, origin, shift,
+        cache.valid ? cache.newest - (long long) std::ceil ((reach + 2.0f * scale + 2.0f) / (perRecord * scale))
+                    : LLONG_MIN);
+
+    const auto sameKey = cache.valid && cache.device == device && cache.scale == scale &&
+                         cache.windowSeconds == windowSeconds && cache.axis == axis && cache.mode == snapshot.mode &&
+                         cache.voices == snapshot.voices && cache.stereo == samples.stereo &&
+                         cache.left == palette.accent.primary && cache.right == palette.accent.secondary &&
+                         shift >= cache.shift && shift - cache.shift < device.getWidth() && newest >= cache.newest;
+    int firstColumn = 0;
+    if (sameKey)
+    {
+        for (auto& layer : cache.layers)
+            layer.scroll ((int) (shift - cache.shift));
+        firstColumn = juce::jmax (0, (int) std::floor (xOf (cache.newest) - reach));
+    }
+    else
+    {
+        if (cache.valid)
+            samples = sampleTraces (scale, origin, shift, LLONG_MIN); // everything again
+        for (auto& layer : cache.layers)
+            layer.reset (device.getWidth(), device.getHeight());
+        for (auto& length : cache.length)
+            length.assign ((size_t) historySize, 0.0);
+        cache.lengthUntil = LLONG_MIN;
+        cache.labelRecord = { -1, -1 };
+        cache.device = device;
+        cache.scale = scale;
+        cache.windowSeconds = windowSeconds;
+        cache.axis = axis;
+        cache.mode = snapshot.mode;
+        cache.voices = snapshot.voices;
+        cache.stereo = samples.stereo;
+        cache.left = palette.accent.primary;
+        cache.right = palette.accent.secondary;
+        cache.valid = true;
+    }
+    const auto unchanged = sameKey && newest == cache.newest && shift == cache.shift;
+    cache.shift = shift;
+    cache.newest = newest;
+    if (unchanged)
+        return;
+
+    // The dashed traces' length: a run goes on from the length its first record had when it was
+    // first drawn, so that the dashes stay where they were.
+    auto lengthUntil = cache.lengthUntil;
+    for (int l = 0; l < lanes; ++l)
+        for (auto& run : samples.runs[(size_t) (lanes + l)])
+        {
+            auto& lengths = cache.length[(size_t) l];
+            for (size_t k = 0; k < run.size(); ++k)
+            {
+                auto& point = run[k];
+                point.length = k == 0 ? lengths[(size_t) (point.record % historySize)]
+                                      : run[k - 1].length + std::hypot ((double) (point.x - run[k - 1].x),
+                                                                        (double) (point.y - run[k - 1].y));
+                if (point.record % samples.step == 0 && point.record > cache.lengthUntil)
                 {
-                    juce::Path dashed;
-                    stroke.createDashedStroke (dashed, path, dashes, 2);
-                    g.fillPath (dashed);
-                }
-                else
-                {
-                    g.strokePath (path, stroke);
+                    lengths[(size_t) (point.record % historySize)] = point.length;
+                    lengthUntil = juce::jmax (lengthUntil, point.record);
                 }
             }
-    }
+        }
+    cache.lengthUntil = lengthUntil;
+    for (int c = 0; c < 2; ++c)
+        if (! samples.runs[(size_t) (c * lanes)].empty())
+            cache.labelRecord[(size_t) c] = samples.runs[(size_t) (c * lanes)].back().back().record;
 
-    g.setFont (vexel::labelFont (10.0f, 2));
-    for (int c = 0; c < (traces.stereo ? 2 : 1); ++c)
+    juce::Path centre, outline;
+    for (int c = 0; c < 2; ++c)
+        for (int l = 0; l < lanes; ++l)
+        {
+            const auto i = (size_t) (c * lanes + l);
+            centre.clear();
+            cache.drawn[i] = (c == 0 || samples.stereo) && l < snapshot.voices;
+            if (cache.drawn[i])
+                for (const auto& run : samples.runs[i])
+                {
+                    if (c == 1)
+                    {
+                        addDashes (centre, run, scale);
+                        continue;
+                    }
+                    centre.startNewSubPath (run[0].x, run[0].y);
+                    for (size_t k = 1; k < run.size(); ++k)
+                        centre.lineTo (run[k].x, run[k].y);
+                }
+            // Mitred joints: the points lie a pixel or so apart and the turns are slight, so
+            // rounded ones look the same but cost more.
+            const juce::PathStrokeType stroke ((l == 0 ? 2.0f : 1.2f) * scale, juce::PathStrokeType::mitered,
+                                               juce::PathStrokeType::rounded);
+            outline.clear();
+            if (! centre.isEmpty())
+                stroke.createStrokedPath (outline, centre);
+            rasteriser.cover (cache.layers[i], firstColumn, outline, {});
+        }
+}
+
+void KestroScreen::composeTraces (juce::Rectangle<int> columns)
+{
+    const auto& cache = traceCache;
+    const auto device = cache.device;
+    const auto area = device.withLeft (juce::jmax (device.getX(), columns.getX()))
+                          .withRight (juce::jmin (device.getRight(), columns.getRight()));
+    if (area.isEmpty() || ! cache.valid)
+        return;
+
+    const juce::Image::BitmapData from (backdropImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (composedImage, juce::Image::BitmapData::readWrite);
+
+    // Take the last traces out again, then blend each trace, the right channel under the left
+    // one and the voices under the first.
+    const auto rows = tracedRows.getIntersectionWith ({ device.getY(), device.getBottom() });
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+        std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y),
+                     (size_t) (area.getWidth() * to.pixelStride));
+    // Rows outside the area may still hold traces unless the area spans them all.
+    tracedRows = area.getX() <= device.getX() && area.getRight() >= device.getRight() ? juce::Range<int>() : tracedRows;
+
+    constexpr int lanes = ScreenFrame::lanesPerChannel;
+    for (int i = 2 * lanes - 1; i >= 0; --i)
     {
-        const auto& path = traces.get (c, 0);
-        if (path.isEmpty())
+        if (! cache.drawn[(size_t) i])
             continue;
-        const auto end = path.getCurrentPosition();
-        const auto x = juce::jmin (end.x, plotRight()) + 3.0f;
-        const auto y = juce::jlimit (plotTop(), plotBottom(), end.y) + (c == 0 ? -12.0f : 1.0f);
-        g.setColour ((c == 0 ? left : right).withAlpha (c == 0 ? 1.0f : 0.8f));
-        g.drawText (c == 0 ? "L" : "R", juce::Rectangle<float> (x, y, 12.0f, 12.0f), juce::Justification::centredLeft,
-                    false);
+        const auto c = i / lanes, l = i % lanes;
+        auto colour = (c == 0 ? cache.left : cache.right).withAlpha (l == 0 ? 1.0f : 0.55f);
+        if (c == 1)
+            colour = colour.withMultipliedAlpha (0.7f);
+        const juce::PixelARGB source (colour.getPixelARGB());
+        const auto& layer = cache.layers[(size_t) i];
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto column = x - device.getX();
+            const auto top = layer.top (column), bottom = layer.bottom (column);
+            if (top >= bottom)
+                continue;
+            const auto* levels = layer.levels (column);
+            auto* dest = to.getPixelPointer (x, device.getY() + top);
+            for (int y = top; y < bottom; ++y, dest += to.lineStride)
+            {
+                // As JUCE's solid fill: whole coverage blends the colour as it is.
+                const auto level = levels[y];
+                if (level == 255)
+                    reinterpret_cast<juce::PixelRGB*> (dest)->blend (source);
+                else if (level > 0)
+                    reinterpret_cast<juce::PixelRGB*> (dest)->blend (source, (juce::uint32) level);
+            }
+            tracedRows = tracedRows.isEmpty()
+                             ? juce::Range<int> (device.getY() + top, device.getY() + bottom)
+                             : tracedRows.getUnionWith ({ device.getY() + top, device.getY() + bottom });
+        }
+    }
+}
+
+void KestroScreen::paintTraceLabels (juce::Graphics& g)
+{
+    const auto& cache = traceCache;
+    if (! cache.valid)
+        return;
+    constexpr float box = 12.0f;
+    if (labelGlyphs[0].getNumGlyphs() == 0)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& glyphs = labelGlyphs[(size_t) c];
+            glyphs.addCurtailedLineOfText (vexel::labelFont (10.0f, 2), c == 0 ? "L" : "R", 0.0f, 0.0f, box, false);
+            glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, box, box, juce::Justification::centredLeft);
+        }
+
+    for (int c = 0; c < (cache.stereo ? 2 : 1); ++c)
+    {
+        const auto n = cache.labelRecord[(size_t) c];
+        bool valid = false;
+        const auto newest = (long long) received - 1 - (long long) std::floor (received - position);
+        const auto& record = recordBack ((int) juce::jlimit (0LL, (long long) historySize, newest - n), valid);
+        const auto inView = n >= newest - juce::jmin ((long long) maximumRecordsBack,
+                                                      (long long) std::ceil (windowSeconds * recordsPerSecond));
+        if (n < 0 || ! inView || ! valid || record.mode != snapshot.mode)
+            continue;
+        const auto perRecord = (double) (plotRight() - plotLeft()) / (windowSeconds * recordsPerSecond);
+        const auto endX =
+            (float) (plotRight() + ((double) (n + 1) * perRecord * cache.scale - (double) cache.shift) / cache.scale);
+        const auto x = juce::jmin (endX, plotRight()) + 3.0f;
+        const auto y =
+            juce::jlimit (plotTop(), plotBottom(), yFor (record.lanes[(size_t) (c * ScreenFrame::lanesPerChannel)])) +
+            (c == 0 ? -12.0f : 1.0f);
+        if (! g.clipRegionIntersects (juce::Rectangle<float> (x, y, box, box).getSmallestIntegerContainer()))
+            continue;
+        g.setColour ((c == 0 ? cache.left : cache.right).withAlpha (c == 0 ? 1.0f : 0.8f));
+        labelGlyphs[(size_t) c].draw (g, juce::AffineTransform::translation (x, y));
     }
 }
 
@@ -821,9 +1016,23 @@ juce::Rectangle<int> KestroScreen::getScrollRepaintArea() const
 {
     // The traces, their labels and the hover readout: the plot with the traces' margin and the
     // labels' column at the right, but not the axis labels below (nor the plates' shadows there).
-    const auto top = displayArea.getY() + juce::roundToInt (plotTop()) - 12;
-    const auto bottom = displayArea.getY() + juce::roundToInt (plotBottom()) + 4;
-    return { displayArea.getX() + juce::roundToInt (plotLeft()) - 2, top,
+    auto top = juce::roundToInt (plotTop()) - 12;
+    auto bottom = juce::roundToInt (plotBottom()) + 4;
+
+    // Without a readout, only the rows the traces can reach: the sweep's range now and the rows
+    // the traces covered when last painted (records of earlier settings), with the labels' reach.
+    if (getHoverText().isEmpty() && traceCache.valid && ! tracedRows.isEmpty())
+    {
+        const auto range = sweepRange (snapshot, true);
+        const auto scale = traceCache.scale;
+        const auto drawnTop = (float) tracedRows.getStart() / scale - (float) frameMargin;
+        const auto drawnBottom = (float) tracedRows.getEnd() / scale - (float) frameMargin;
+        const auto reachTop = juce::jmin (yFor (range.getEnd()), yFor (range.getStart()), drawnTop) - 14.0f;
+        const auto reachBottom = juce::jmax (yFor (range.getEnd()), yFor (range.getStart()), drawnBottom) + 14.0f;
+        top = juce::jmax (top, (int) std::floor (reachTop));
+        bottom = juce::jmin (bottom, (int) std::ceil (reachBottom));
+    }
+    return { displayArea.getX() + juce::roundToInt (plotLeft()) - 2, displayArea.getY() + top,
              displayArea.getWidth() - juce::roundToInt (plotLeft()) + 2, juce::jmax (0, bottom - top) };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/controls/ColumnRasteriser.h"
 #include "framework/controls/FramePacer.h"
 #include "product/dsp/KestroProcessor.h"
 #include "product/dsp/ScreenFrame.h"
@@ -88,7 +89,8 @@ public:
     bool isDragging() const noexcept { return dragging; }
 
     /** What a scroll step repaints, in this component's coordinates: the traces, their labels and
-        the hover readout, not the axis labels below the plot. */
+        the hover readout, not the axis labels below the plot; without a readout, only the rows
+        the traces reach. */
     juce::Rectangle<int> getScrollRepaintArea() const;
 
     /** The depth handle's centre in this component's coordinates. */
@@ -148,7 +150,27 @@ private:
 
     const juce::Image& frameImageFor (float scale);
     void paintBackground (juce::Graphics& g) const;
-    void paintTraces (juce::Graphics& g) const;
+    struct TracePoint
+    {
+        float x, y;
+        double length; // along a dashed trace from where its dashes began
+        long long record;
+    };
+    struct TraceSamples
+    {
+        // Per channel and lane, runs of points broken where records are missing or of another mode.
+        std::array<std::vector<std::vector<TracePoint>>, 2 * ScreenFrame::lanesPerChannel> runs;
+        bool stereo = false; // a record in view is stereo
+        long long newest = 0, oldest = 0;
+        int step = 1;
+    };
+    /** The traces' points from record from (or the oldest in view) to the newest, in the pixels of
+        a display drawn at scale whose area starts at origin, having scrolled by shift pixels. */
+    TraceSamples sampleTraces (float scale, juce::Point<float> origin, long long shift, long long from) const;
+    juce::Rectangle<int> traceClip() const;
+    void updateTraceCoverage (float scale);
+    void composeTraces (juce::Rectangle<int> columns);
+    void paintTraceLabels (juce::Graphics& g);
     void paintHover (juce::Graphics& g) const;
     juce::String valueText (float v) const;
     juce::String rateCaption() const;
@@ -195,6 +217,40 @@ private:
         ScreenParams snapshot;
         bool operator== (const BackgroundKey& o) const noexcept;
     } backdropFor;
+    // The backdrop with the traces of the last paint drawn into it: a paint restores the traces'
+    // columns it shows from the backdrop and fills the traces there again.
+    juce::Image composedImage;
+    vexel::ColumnRasteriser rasteriser;
+    // The rows of the composed image that hold traces: a paint takes them out again by copying
+    // those rows of the backdrop, which costs less than finding each pixel.
+    juce::Range<int> tracedRows;
+    // "L" and "R", laid out once in their box at the origin: a moving label needs no new layout.
+    std::array<juce::GlyphArrangement, 2> labelGlyphs;
+
+    // Each trace's coverage per device pixel column, kept between paints. The traces scroll by
+    // whole device pixels, so a scroll step moves the coverage and fills again only the columns
+    // of the newest records; anything else the traces depend on fills everything again.
+    struct TraceCache
+    {
+        std::array<vexel::ColumnRasteriser::Coverage, 2 * ScreenFrame::lanesPerChannel> layers;
+        std::array<bool, 2 * ScreenFrame::lanesPerChannel> drawn {};
+        // The dashed traces' length up to each record (by record index modulo the history), so
+        // that the dashes stay with the trace as it scrolls.
+        std::array<std::vector<double>, ScreenFrame::lanesPerChannel> length;
+        long long lengthUntil = -1;                      // the last record whose length is known
+        std::array<long long, 2> labelRecord { -1, -1 }; // the newest record of each channel's first lane
+
+        juce::Rectangle<int> device; // the traces' rectangle in the composed image
+        float scale = 0.0f;
+        double windowSeconds = 0.0;
+        ScreenAxis axis;
+        int mode = -1, voices = 0;
+        bool stereo = false;
+        juce::Colour left, right;
+        long long shift = 0;   // device pixels the traces have scrolled by
+        long long newest = -1; // the newest record filled
+        bool valid = false;
+    } traceCache;
 
     vexel::FramePacer pacer;
     juce::VBlankAttachment frames;

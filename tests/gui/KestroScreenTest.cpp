@@ -336,6 +336,73 @@ TEST (KestroScreen, ClosingMidDragEndsItsGesture)
     rig.screen = std::make_unique<KestroScreen> (*rig.harness); // the rig's driver still refers to one
 }
 
+/** The display area painted at a scale, as it would reach the screen. */
+juce::Image paintDisplay (KestroScreen& screen, float scale)
+{
+    const auto area = screen.getDisplayArea();
+    juce::Image image (juce::Image::RGB, juce::roundToInt ((float) area.getWidth() * scale),
+                       juce::roundToInt ((float) area.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+    screen.paintEntireComponent (g, false);
+    return image;
+}
+
+/** Pixels of two images of the same size whose channels differ by more than a rounding step. */
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            n += std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                             std::abs (p.getBlue() - q.getBlue()) }) > 2
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+TEST (KestroScreen, TracesKeptBetweenFramesMatchTracesDrawnAfresh)
+{
+    // Painted every frame, the traces move by whole device pixels and only the newest columns are
+    // filled again; whatever else they depend on must fill them all again. Each step ends with a
+    // frame painted from the kept traces, compared with one after a change of scale and back
+    // (which fills everything): equal but for rounding, as the points' places are computed
+    // from a different origin. A mono track: the dashes of the right channel keep the place they
+    // were first drawn at, so a fresh start may put them elsewhere.
+    ScreenRig rig (1);
+    const auto frames = [&rig] (int n, float scale)
+    { rig.driver.run (n, rig.signal, 60.0, [&rig, scale] { paintDisplay (*rig.screen, scale); }); };
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        { "scrolling", [] {} },
+        { "a new axis", [&rig] { rig.set (rig.harness->delay, 24.0f); } },
+        { "a new mode", [&rig] { rig.set (rig.harness->mode, 3.0f); } },
+        { "a new size",
+          [&rig] {
+              rig.screen->setDisplayArea ({ 22, 10, 600, 170 });
+          } },
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (juce::String (step.name) + " at " + juce::String (scale));
+            frames (90, scale);
+            step.change();
+            frames (30, scale);
+            const auto kept = paintDisplay (*rig.screen, scale);
+            paintDisplay (*rig.screen, scale == 1.0f ? 2.0f : 1.0f);
+            EXPECT_EQ (differingPixels (kept, paintDisplay (*rig.screen, scale)), 0);
+        }
+}
+
 TEST (KestroScreen, PaintsTracesInsideTheDisplayArea)
 {
     ScreenRig rig;
