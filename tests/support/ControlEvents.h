@@ -139,7 +139,7 @@ private:
     juce::AudioProcessor& processor;
 };
 
-/** A processor that only holds parameters, for controls tested on ranges the product lacks. */
+/** A processor that only holds parameters, for controls tested or shown without the product. */
 class ParameterHolder : public juce::AudioProcessor
 {
 public:

@@ -4,6 +4,7 @@
 #include "framework/controls/Palette.h"
 #include "framework/editor/HeaderBar.h"
 #include "product/dsp/KestroProcessor.h"
+#include "tests/support/PeerMouse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -101,17 +102,10 @@ public:
 private:
     void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys mods)
     {
-        auto* peer = getPeer();
-        jassert (peer != nullptr);
-        const auto position = getLocalPoint (&target, local).toFloat();
-        // Far apart in time, so two clicks never make a double-click.
-        eventTime += 1000;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                eventTime);
+        mouse.send (target, local, mods);
     }
 
-    juce::int64 eventTime = juce::Time::currentTimeMillis();
+    PeerMouse mouse { *this };
 };
 
 /** Delivers pending messages (change broadcasts, asynchronous calls, text-change notices) until

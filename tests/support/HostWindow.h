@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/MessageLoop.h"
+#include "tests/support/PeerMouse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -53,18 +54,12 @@ public:
     /** A mouse event at a point of a component, through the window's peer. */
     void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys mods)
     {
-        auto* peer = getPeer();
-        jassert (peer != nullptr);
-        const auto position = getLocalPoint (&target, local).toFloat();
-        eventTime += 1000;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                eventTime);
+        mouse.send (target, local, mods);
     }
 
 private:
     juce::Component& editor;
-    juce::int64 eventTime = juce::Time::currentTimeMillis();
+    PeerMouse mouse { *this };
 };
 
 } // namespace vornic::test

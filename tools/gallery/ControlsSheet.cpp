@@ -13,6 +13,7 @@
 #include "framework/controls/TextHelpers.h"
 #include "framework/controls/ToggleChip.h"
 #include "product/dsp/KestroParameters.h"
+#include "tests/support/ControlEvents.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ constexpr int sheetWidth = 1080;
 constexpr int sheetHeight = 700;
 
 /** The product's parameters without the product: their ranges and texts are what the controls show. */
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public vornic::test::ParameterHolder
 {
 public:
     ParameterHost() : tree (*this, nullptr, "VEXEL_STATE", kestro::createParameterLayout()) {}
@@ -39,24 +40,6 @@ public:
         auto& p = (*this)[id];
         p.setValueNotifyingHost (p.convertTo0to1 (realValue));
     }
-
-    const juce::String getName() const override { return "Gallery"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree;
 };
