@@ -60,10 +60,12 @@ struct ResizingHost : juce::Component
         {
             ++refusedRequests;
             // Not from inside the plug-in's own request: the host answers it first.
-            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ResizingHost> (this)] {
-                if (safe != nullptr)
-                    safe->view->setSize (safe->chosen.x, safe->chosen.y);
-            });
+            juce::MessageManager::callAsync (
+                [safe = juce::Component::SafePointer<ResizingHost> (this)]
+                {
+                    if (safe != nullptr)
+                        safe->view->setSize (safe->chosen.x, safe->chosen.y);
+                });
         }
     }
 
@@ -77,8 +79,8 @@ struct ResizingHost : juce::Component
         juce::Image image;
         const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
         XSync (display, False);
-        if (auto* x = XGetImage (display, window, 0, 0, (unsigned) getWidth(), (unsigned) getHeight(), AllPlanes,
-                                 ZPixmap))
+        if (auto* x =
+                XGetImage (display, window, 0, 0, (unsigned) getWidth(), (unsigned) getHeight(), AllPlanes, ZPixmap))
         {
             image = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false);
             for (int y = 0; y < getHeight(); ++y)
@@ -118,9 +120,9 @@ bool letterboxedWithMargins (const ResizingHost& host, int margin)
     if (! image.isValid() || image.getWidth() != host.getWidth())
         return false;
     const auto w = image.getWidth();
-    return columnIsOneColour (image, margin / 2) && columnIsOneColour (image, w - 1 - margin / 2)
-           && image.getPixelAt (margin / 2, 0) == image.getPixelAt (w - 1 - margin / 2, 0)
-           && ! columnIsOneColour (image, margin + 4) && ! columnIsOneColour (image, w / 2);
+    return columnIsOneColour (image, margin / 2) && columnIsOneColour (image, w - 1 - margin / 2) &&
+           image.getPixelAt (margin / 2, 0) == image.getPixelAt (w - 1 - margin / 2, 0) &&
+           ! columnIsOneColour (image, margin + 4) && ! columnIsOneColour (image, w / 2);
 }
 
 /** The scale the plug-in saved in its state, 0 when it saved none. */
@@ -206,8 +208,8 @@ TEST_F (HostedResize, HostProportionIsLetterboxedThenCorrectedOnlyOnceNoButtonIs
 {
     // The width changed more than the height: the width decides.
     host->resizeFromHost (1000, 620);
-    ASSERT_TRUE (hostSees ({ 1000, 756 })) << "corrected after the resize settled; host sees " << host->seen().x
-                                           << " x " << host->seen().y;
+    ASSERT_TRUE (hostSees ({ 1000, 756 }))
+        << "corrected after the resize settled; host sees " << host->seen().x << " x " << host->seen().y;
     EXPECT_NEAR (savedScale (*plugin), 756.0 / 620.0, 1e-6) << "the smaller of the two ratios";
 
     {
@@ -223,8 +225,8 @@ TEST_F (HostedResize, HostProportionIsLetterboxedThenCorrectedOnlyOnceNoButtonIs
         button.release();
     }
 
-    ASSERT_TRUE (hostSees ({ 1200, 907 })) << "corrected once released; host sees " << host->seen().x << " x "
-                                           << host->seen().y;
+    ASSERT_TRUE (hostSees ({ 1200, 907 }))
+        << "corrected once released; host sees " << host->seen().x << " x " << host->seen().y;
     EXPECT_NEAR (savedScale (*plugin), 907.0 / 620.0, 1e-6) << "the smaller of the two ratios";
 }
 

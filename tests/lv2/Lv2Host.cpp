@@ -251,7 +251,8 @@ std::string Lv2Host::savedString (const std::string& keyUri)
     } wanted { map (keyUri.c_str()), map (LV2_ATOM__String), {} };
 
     const auto store = [] (LV2_State_Handle handle, std::uint32_t key, const void* value, size_t size,
-                           std::uint32_t type, std::uint32_t) -> LV2_State_Status {
+                           std::uint32_t type, std::uint32_t) -> LV2_State_Status
+    {
         auto& w = *static_cast<Wanted*> (handle);
         if (key == w.key && type == w.stringType && value != nullptr)
             w.value.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));

@@ -55,8 +55,8 @@ int main (int argc, char** argv)
 
     if (command == "--lv2-bundle" && argc == 3)
     {
-        const auto error = vornic::presets::writeLv2Presets (juce::File (juce::String::fromUTF8 (argv[2])),
-                                                             JucePlugin_LV2URI);
+        const auto error =
+            vornic::presets::writeLv2Presets (juce::File (juce::String::fromUTF8 (argv[2])), JucePlugin_LV2URI);
         if (error.isNotEmpty())
             std::cerr << "vornic-presets: " << error << "\n";
         return error.isEmpty() ? 0 : 1;
