@@ -16,7 +16,7 @@ add_dependencies(vornic_host_tests VornicModulator_VST3 VornicModulator_Standalo
 
 # The editor suites open real windows and move the X pointer: like the GUI window tests, they take
 # the display one at a time.
-set(_windowSuites "HostedEditor.*:HostedProductEditor.*")
+set(_windowSuites "HostedEditor.*:HostedProductEditor.*:HostedResize.*")
 gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "host."
     TEST_FILTER "-${_windowSuites}"

@@ -2,10 +2,13 @@
 # (urid:map, options and bounded block length), as an LV2 host would load it.
 pkg_check_modules(VORNIC_LILV REQUIRED IMPORTED_TARGET lilv-0)
 
-add_executable(vornic_lv2_tests tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2Host.cpp tests/lv2/Lv2Bundle.cpp)
-vornic_warnings_for_sources(tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2Host.cpp tests/lv2/Lv2Bundle.cpp)
+add_executable(vornic_lv2_tests tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2PresetTest.cpp tests/lv2/Lv2Host.cpp
+    tests/lv2/Lv2Bundle.cpp)
+vornic_warnings_for_sources(tests/lv2/Lv2PluginTest.cpp tests/lv2/Lv2PresetTest.cpp tests/lv2/Lv2Host.cpp
+    tests/lv2/Lv2Bundle.cpp)
 target_include_directories(vornic_lv2_tests PRIVATE "${PROJECT_SOURCE_DIR}")
-target_link_libraries(vornic_lv2_tests PRIVATE PkgConfig::VORNIC_LILV GTest::gtest_main)
+# The host library's JUCE reads the state blocks the plug-in saves.
+target_link_libraries(vornic_lv2_tests PRIVATE PkgConfig::VORNIC_LILV vornic_host GTest::gtest_main)
 target_compile_definitions(vornic_lv2_tests PRIVATE
     VORNIC_LV2_BUNDLE="$<TARGET_FILE_DIR:VornicModulator_LV2>/"
     VORNIC_LV2_URI="${VORNIC_LV2_URI}")
@@ -38,3 +41,20 @@ add_test(NAME lv2.turtleFixup
             "-DFIXTURES=${PROJECT_SOURCE_DIR}/tests/lv2/fixtures" "-DWORK=${CMAKE_BINARY_DIR}/test-turtle-fixup"
             -P "${PROJECT_SOURCE_DIR}/tests/lv2/Lv2TurtleFixupTest.cmake")
 set_tests_properties(lv2.turtleFixup PROPERTIES LABELS host)
+
+# The LV2 plug-in in an Ardour session, run headless by ardour7-lua. Ardour is not part of the
+# set-up: where it is not installed the test is skipped and says so.
+add_executable(vornic_ardour_tests tests/ardour/ArdourSessionTest.cpp)
+vornic_warnings_for_sources(tests/ardour/ArdourSessionTest.cpp)
+target_link_libraries(vornic_ardour_tests PRIVATE vornic_host GTest::gtest_main)
+target_compile_definitions(vornic_ardour_tests PRIVATE
+    VORNIC_LV2_BUNDLE="$<TARGET_FILE_DIR:VornicModulator_LV2>/"
+    VORNIC_LV2_URI="${VORNIC_LV2_URI}"
+    VORNIC_ARDOUR_SCRIPT="${PROJECT_SOURCE_DIR}/tests/ardour/session.lua")
+add_dependencies(vornic_ardour_tests VornicModulator_LV2)
+
+gtest_discover_tests(vornic_ardour_tests
+    TEST_PREFIX "ardour."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${VORNIC_TEST_ENV}" LABELS host TIMEOUT 600
+               SKIP_REGULAR_EXPRESSION "SKIPPED: Ardour is not installed")

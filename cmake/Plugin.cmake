@@ -33,6 +33,16 @@ if(TARGET VornicModulator_LV2)
         COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:VornicModulator_LV2>/dsp.ttl"
                 -P "${PROJECT_SOURCE_DIR}/cmake/Lv2TurtleFixup.cmake"
         VERBATIM)
+    # The factory presets for the hosts' preset menus, written by the product's own preset store
+    # (tools/presets) in a home of its own, so that no user preset or Default comes into play.
+    set(_presetsHome "${CMAKE_BINARY_DIR}/lv2-presets-home")
+    add_dependencies(VornicModulator_LV2 vornic-presets)
+    add_custom_command(TARGET VornicModulator_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_presetsHome}"
+        COMMAND "${CMAKE_COMMAND}" -E env "HOME=${_presetsHome}" "XDG_CONFIG_HOME=${_presetsHome}/.config"
+                "XDG_DATA_HOME=${_presetsHome}/.local/share" "XDG_DOCUMENTS_DIR=${_presetsHome}/Documents"
+                "$<TARGET_FILE:vornic-presets>" --lv2-bundle "$<TARGET_FILE_DIR:VornicModulator_LV2>"
+        VERBATIM)
 endif()
 
 file(GLOB_RECURSE VORNIC_SOURCES CONFIGURE_DEPENDS

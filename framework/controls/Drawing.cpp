@@ -2,6 +2,8 @@
 
 #include "framework/controls/Palette.h"
 
+#include <cmath>
+
 namespace vexel
 {
 
@@ -24,6 +26,41 @@ void drawKeycap (juce::Graphics& g, juce::Rectangle<float> r, float corner, juce
 
     g.setColour (juce::Colours::black.withAlpha (0.13f));
     g.drawRoundedRectangle (r.getX() + 0.5f, top + 0.5f, r.getWidth() - 1.0f, r.getHeight() - 1.0f, corner, 1.0f);
+}
+
+void fillSnapped (juce::Graphics& g, const juce::Component& component, juce::Rectangle<float> area)
+{
+    // The component's coordinates in device pixels: its place in the top-level component (through
+    // any transforms), scaled by what the context adds on top (an image's scale, a display's).
+    const auto* top = component.getTopLevelComponent();
+    const auto o = top->getLocalPoint (&component, juce::Point<float>());
+    const auto ex = top->getLocalPoint (&component, juce::Point<float> (1.0f, 0.0f)) - o;
+    const auto ey = top->getLocalPoint (&component, juce::Point<float> (0.0f, 1.0f)) - o;
+    const auto componentScale = ex.getDistanceFromOrigin();
+    const auto extra =
+        componentScale > 0.0f ? g.getInternalContext().getPhysicalPixelScaleFactor() / componentScale : 1.0f;
+    const auto toDevice = juce::AffineTransform (ex.x, ey.x, o.x, ex.y, ey.y, o.y).scaled (extra);
+    if (toDevice.isSingularity())
+        return;
+
+    // Device rows and columns on the component's edges are shared with its neighbours, which
+    // may paint them later: the snapped rectangle keeps to the pixels the component covers whole.
+    const auto own = component.getLocalBounds().toFloat().transformedBy (toDevice);
+    const auto ownLeft = (int) std::ceil (own.getX()), ownTop = (int) std::ceil (own.getY());
+    const auto ownRight = (int) std::floor (own.getRight()), ownBottom = (int) std::floor (own.getBottom());
+
+    const auto d = area.transformedBy (toDevice);
+    const auto left = juce::jmax (ownLeft, juce::roundToInt (d.getX()));
+    const auto upper = juce::jmax (ownTop, juce::roundToInt (d.getY()));
+    const auto right = juce::jmin (ownRight, juce::jmax (left + 1, juce::roundToInt (d.getRight())));
+    const auto lower = juce::jmin (ownBottom, juce::jmax (upper + 1, juce::roundToInt (d.getBottom())));
+    if (right <= left || lower <= upper)
+        return;
+
+    // Drawn in device pixels, where the rectangle's edges need no rounding.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (toDevice.inverted());
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom ((float) left, (float) upper, (float) right, (float) lower));
 }
 
 void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> r, float corner)

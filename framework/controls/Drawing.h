@@ -17,6 +17,15 @@ void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> r, float corner);
 void drawIcon (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> area, juce::Colour colour,
                float strokeWidth);
 
+/** Fills area (in the component's coordinates) moved to whole device pixels: each edge goes to the
+    nearest pixel boundary of the window (or image) being painted, at least one pixel across, and
+    never into a device row or column that the component covers only in part (a neighbour shares
+    it and may paint over it). A hairline so drawn covers the same whole rows or columns along its
+    length at any scale, neither blurred over two rows nor stepping where a neighbour's edge or
+    JUCE's rounding of a rectangle's size apart from its position cuts into it. Expects the
+    component to be painted as part of its top-level component. */
+void fillSnapped (juce::Graphics& g, const juce::Component& component, juce::Rectangle<float> area);
+
 /** The editor window holds these while the user drags its size: cached images keep the render
     scale they had when the resize began and are rendered again once it settles. */
 struct LiveResizeScale

@@ -1,5 +1,6 @@
 #include "framework/editor/FooterBar.h"
 
+#include "framework/controls/Drawing.h"
 #include "framework/controls/Fonts.h"
 #include "framework/controls/Palette.h"
 #include "framework/controls/TextHelpers.h"
@@ -112,17 +113,19 @@ void FooterBar::paint (juce::Graphics& g)
     const auto& p = currentPalette();
     const auto w = getWidth();
 
+    // At fractional scales the footer's top edge falls inside a device row that the component
+    // above also paints: the well and the line keep to whole rows below it.
     if (p.skin == Skin::instrument)
     {
         g.setColour (p[pc::text]);
-        g.fillRect (juce::Rectangle<float> (0.0f, 1.0f, (float) w, 1.5f));
+        fillSnapped (g, *this, { 0.0f, 1.0f, (float) w, 1.5f });
     }
     else
     {
         g.setColour (p[pc::well].withAlpha (0.7f));
-        g.fillRect (getLocalBounds());
+        fillSnapped (g, *this, getLocalBounds().toFloat());
         g.setColour (p[pc::line]);
-        g.fillRect (0, 0, w, 1);
+        fillSnapped (g, *this, { 0.0f, 0.0f, (float) w, 1.0f });
     }
 
     const auto line = chooseLine();

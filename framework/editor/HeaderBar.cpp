@@ -194,7 +194,7 @@ void HeaderBar::paint (juce::Graphics& g)
     case Skin::onyx:
         g.fillAll (juce::Colour (0xff050506));
         g.setColour (paletteColour (pc::line));
-        g.fillRect (0.0f, h - 1.0f, w, 1.0f);
+        fillSnapped (g, *this, { 0.0f, h - 1.0f, w, 1.0f });
         brand.paint (g, brandArea, getBrandTextLimit());
         g.setColour (paletteColour (pc::line));
         g.drawRoundedRectangle (group.reduced (0.5f), 4.0f, 1.0f);
@@ -205,7 +205,7 @@ void HeaderBar::paint (juce::Graphics& g)
                                                            paletteColour (pc::background).withAlpha (0.9f), h));
         g.fillAll();
         g.setColour (paletteColour (pc::line));
-        g.fillRect (0.0f, h - 1.0f, w, 1.0f);
+        fillSnapped (g, *this, { 0.0f, h - 1.0f, w, 1.0f });
         brand.paint (g, brandArea, getBrandTextLimit());
         g.setColour (paletteColour (pc::well).withAlpha (0.55f));
         g.fillRoundedRectangle (group, 8.0f);
@@ -227,7 +227,7 @@ void HeaderBar::paint (juce::Graphics& g)
                          juce::Justification::centredRight, false);
         }
         g.setColour (paletteColour (pc::text));
-        g.fillRect (0.0f, h - 2.0f, w, 1.5f);
+        fillSnapped (g, *this, { 0.0f, h - 2.0f, w, 1.5f });
         drawKeycap (g, group.withTrimmedBottom (3.0f), 4.0f, paletteColour (pc::control), 0.0f);
         break;
     }

@@ -114,16 +114,15 @@ void VexelEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const 
 {
     if (keepAspect && keepAspect())
     {
+        setFixedAspectRatio (designAspect);
         juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop,
                                                        isStretchingLeft, isStretchingBottom, isStretchingRight);
+        setFixedAspectRatio (0.0);
         return;
     }
 
     // Hosts may give any proportion: the editor letterboxes and corrects it once the resize settles.
-    const auto aspect = getFixedAspectRatio();
-    setFixedAspectRatio (0.0);
     juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, false, false, false, false);
-    setFixedAspectRatio (aspect);
 }
 
 //==================================================================================================

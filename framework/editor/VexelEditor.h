@@ -64,11 +64,16 @@ public:
     };
 
     /** The host may give any proportion within the size limits; only the editor's own resize corner
-        keeps the design proportion while it is dragged. */
+        keeps the design proportion while it is dragged.
+
+        The proportion lives here, not in the base class's fixed aspect ratio, which stays 0 outside
+        a corner drag: plug-in wrappers read that ratio directly and would force it on the host. */
     class Constrainer : public juce::ComponentBoundsConstrainer
     {
     public:
         std::function<bool()> keepAspect;
+        /** Width / height kept while keepAspect answers true. */
+        double designAspect = 0.0;
 
         void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                           const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,

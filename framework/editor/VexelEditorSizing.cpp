@@ -26,7 +26,7 @@ void VexelEditor::finishSetup()
 {
     setOpaque (true);
 
-    constrainer.setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
+    constrainer.designAspect = (double) baseWidth / (double) baseHeight;
     constrainer.setSizeLimits (
         juce::roundToInt ((float) baseWidth * minimumScale), juce::roundToInt ((float) baseHeight * minimumScale),
         juce::roundToInt ((float) baseWidth * maximumScale), juce::roundToInt ((float) baseHeight * maximumScale));

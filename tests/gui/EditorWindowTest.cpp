@@ -160,6 +160,8 @@ TEST_F (EditorWindowTest, OwnCornerKeepsTheProportionWhileHostResizesDoNot)
     // The host asks through the constrainer, as JUCE's plug-in wrappers do: any proportion passes.
     auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
+    // JUCE's VST3 wrapper applies this ratio to host resizes itself, outside checkBounds.
+    EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0) << "no proportion offered to the wrappers";
     juce::Rectangle<int> hostBounds (0, 0, 1000, 620);
     constrainer->checkBounds (hostBounds, editor->getBounds(), {}, false, false, true, true);
     EXPECT_EQ (hostBounds, juce::Rectangle<int> (0, 0, 1000, 620));

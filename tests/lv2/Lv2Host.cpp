@@ -10,6 +10,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace vornic::test
 {
@@ -229,6 +230,37 @@ Lv2Host::State Lv2Host::saveState()
 void Lv2Host::restoreState (const LilvState& state)
 {
     lilv_state_restore (&state, instance, nullptr, nullptr, 0, features->list.data());
+}
+
+Lv2Host::State Lv2Host::presetState (const LilvNode* preset)
+{
+    return State (lilv_state_new_from_world (world, &features->mapData, preset));
+}
+
+std::string Lv2Host::savedString (const std::string& keyUri)
+{
+    const auto* stateInterface =
+        static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    if (stateInterface == nullptr || stateInterface->save == nullptr)
+        return {};
+
+    struct Wanted
+    {
+        LV2_URID key, stringType;
+        std::string value;
+    } wanted { map (keyUri.c_str()), map (LV2_ATOM__String), {} };
+
+    const auto store = [] (LV2_State_Handle handle, std::uint32_t key, const void* value, size_t size,
+                           std::uint32_t type, std::uint32_t) -> LV2_State_Status
+    {
+        auto& w = *static_cast<Wanted*> (handle);
+        if (key == w.key && type == w.stringType && value != nullptr)
+            w.value.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+        return LV2_STATE_SUCCESS;
+    };
+    stateInterface->save (lilv_instance_get_handle (instance), store, &wanted, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                          features->list.data());
+    return wanted.value;
 }
 
 void Lv2Host::run (const float* inL, const float* inR, float* outL, float* outR, int n)

@@ -48,6 +48,13 @@ public:
     State saveState();
     void restoreState (const LilvState& state);
 
+    /** The state a preset resource of the loaded bundles holds; null when lilv reads none. */
+    State presetState (const LilvNode* preset);
+
+    /** The string the plug-in stores under the key (a URI) when a host saves its state; empty when
+        it stores no string there. */
+    std::string savedString (const std::string& keyUri);
+
 private:
     LV2_URID map (const char* uri);
     static LV2_URID mapCallback (void* handle, const char* uri);

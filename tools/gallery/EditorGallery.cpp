@@ -109,10 +109,22 @@ void renderEditorSheets (const std::function<void (const juce::Image&, const juc
                 }
             }
 
-            for (const auto scale : { 1, 2 })
-                write (renderAt (*editor, scale), juce::String ("editor-") + shot.name + "-" +
-                                                      (purple ? "purple" : "black") + "-x" + juce::String (scale) +
-                                                      ".png");
+            const auto fileName = [&] (const char* scale) {
+                return juce::String ("editor-") + shot.name + "-" + (purple ? "purple" : "black") + "-x" + scale +
+                       ".png";
+            };
+            write (renderAt (*editor, 1), fileName ("1"));
+            write (renderAt (*editor, 2), fileName ("2"));
+
+            // Fractional interface sizes as a window shows them: the editor at that size, one image
+            // pixel per window pixel, once its resize has settled.
+            for (const auto* scale : { "0.75", "1.25", "1.37", "1.5", "1.75" })
+            {
+                editor->setSizeForScale (juce::String (scale).getFloatValue());
+                for (int wait = 0; wait < 1000 && (editor->isSettling() || editor->liveResizing); ++wait)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+                write (renderAt (*editor, 1), fileName (scale));
+            }
             base.reset();
             processor.releaseResources();
         }

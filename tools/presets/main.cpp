@@ -1,6 +1,8 @@
 // Answers preset questions for the renderer with the plug-in's own preset store: the same factory
-// list, the same user folder and the same load logic as the plug-in uses.
+// list, the same user folder and the same load logic as the plug-in uses. The build also writes the
+// LV2 bundle's factory presets with it.
 #include "product/dsp/KestroProcessor.h"
+#include "tools/presets/Lv2Presets.h"
 
 #include <iostream>
 
@@ -9,7 +11,8 @@ namespace
 int usage()
 {
     std::cerr << "usage: vornic-presets --list\n"
-                 "       vornic-presets --values NAME   (prints 'id normalised-value' per parameter)\n";
+                 "       vornic-presets --values NAME   (prints 'id normalised-value' per parameter)\n"
+                 "       vornic-presets --lv2-bundle DIR  (writes the factory presets into a built LV2 bundle)\n";
     return 2;
 }
 } // namespace
@@ -48,6 +51,15 @@ int main (int argc, char** argv)
                 ranged != nullptr && ranged->getParameterID() != "bypass")
                 std::cout << ranged->getParameterID() << " " << juce::String (ranged->getValue(), 9) << "\n";
         return 0;
+    }
+
+    if (command == "--lv2-bundle" && argc == 3)
+    {
+        const auto error =
+            vornic::presets::writeLv2Presets (juce::File (juce::String::fromUTF8 (argv[2])), JucePlugin_LV2URI);
+        if (error.isNotEmpty())
+            std::cerr << "vornic-presets: " << error << "\n";
+        return error.isEmpty() ? 0 : 1;
     }
 
     return usage();
