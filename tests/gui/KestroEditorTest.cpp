@@ -155,12 +155,10 @@ TEST (KestroEditor, ClicksBetweenOrAboveThePlatesReachTheDisplaysHandle)
     const auto* onKnob = content.getComponentAt (knob.getBounds().getCentre() + plates.getPosition());
     EXPECT_TRUE (onKnob == &knob || knob.isParentOf (onKnob)) << "a knob";
 
-    // The point host tests press through the editor's window lies on the Depth knob.
+    // The point host tests press through the editor's window (editor coordinates) lies on the Depth knob.
     const juce::Point<int> pressed (vornic::test::depthDial.x, vornic::test::depthDial.y);
-    const auto* atPressed = editor->getComponentAt (pressed);
-    EXPECT_TRUE (atPressed == &knob || knob.isParentOf (atPressed))
-        << (atPressed != nullptr ? atPressed->getName() + " " + atPressed->getTitle() : juce::String ("none")) << " "
-        << editor->getLocalArea (&knob, knob.getLocalBounds()).toString();
+    const auto* atPressed = content.getComponentAt (content.getLocalPoint (editor.get(), pressed));
+    EXPECT_TRUE (atPressed == &knob || knob.isParentOf (atPressed));
 
     // A drag on the handle where the editor's hit test delivers it writes the depth.
     auto* target = content.getComponentAt (handle.roundToInt());
