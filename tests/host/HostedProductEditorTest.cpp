@@ -140,12 +140,14 @@ TEST (HostedProductEditor, AKnobDraggedWithTheX11PointerChangesItsParameterInOne
     Pointer pointer { display.get() };
     pointer.moveTo (dial);
     pointer.button (true);
-    // Each step up is seen once the host hears the value change; the release once the gesture ends.
+    // Each step up is seen once the host hears of it: the first arms the drag and opens the
+    // gesture, the others change the value. The release is seen once the gesture ends.
     for (int i = 1; i <= 10; ++i)
     {
-        const auto changesBefore = watch.changes;
+        const auto heard = watch.changes + watch.begins;
         pointer.moveTo (dial - juce::Point<int> (0, 6 * i));
-        EXPECT_TRUE (vornic::test::runMessagesUntil ([&] { return watch.changes > changesBefore; })) << "step " << i;
+        EXPECT_TRUE (vornic::test::runMessagesUntil ([&] { return watch.changes + watch.begins > heard; }))
+            << "step " << i;
     }
     pointer.button (false);
     EXPECT_TRUE (vornic::test::runMessagesUntil ([&] { return watch.ends > 0; }));
