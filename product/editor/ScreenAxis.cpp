@@ -69,17 +69,6 @@ ScreenAxis fitAxis (const ScreenParams& p, const ScreenAxis& current)
     return { false, 0.0f, 80.0f, 20.0f };
 }
 
-float ScreenPlot::yFor (float v) const noexcept
-{
-    const auto h = (float) area.getHeight();
-    float t;
-    if (axis.logFrequency)
-        t = std::log (juce::jmax (v, 1.0f) / axis.axisMin) / std::log (axis.axisMax / axis.axisMin);
-    else
-        t = (v - axis.axisMin) / (axis.axisMax - axis.axisMin);
-    return (h - 30.0f) - (h - 52.0f) * t;
-}
-
 float ScreenPlot::valueForY (float y) const noexcept
 {
     const auto h = (float) area.getHeight();

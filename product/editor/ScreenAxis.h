@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 namespace kestro
 {
 
@@ -65,7 +67,17 @@ struct ScreenPlot
     float top() const noexcept { return 22.0f; }
     float bottom() const noexcept { return (float) area.getHeight() - 30.0f; }
 
-    float yFor (float value) const noexcept;
+    // Defined here: the traces map every point they draw, each frame.
+    float yFor (float v) const noexcept
+    {
+        const auto h = (float) area.getHeight();
+        float t;
+        if (axis.logFrequency)
+            t = std::log (juce::jmax (v, 1.0f) / axis.axisMin) / std::log (axis.axisMax / axis.axisMin);
+        else
+            t = (v - axis.axisMin) / (axis.axisMax - axis.axisMin);
+        return (h - 30.0f) - (h - 52.0f) * t;
+    }
     float valueForY (float y) const noexcept;
 };
 

@@ -52,18 +52,4 @@ void ScreenHistory::advance (double timestampSeconds)
     }
 }
 
-long long ScreenHistory::newestShown() const noexcept
-{
-    return (long long) received - 1 - (long long) std::floor (received - position);
-}
-
-const ScreenFrame& ScreenHistory::recordBack (int h, bool& valid) const noexcept
-{
-    const auto n = newestShown() - h;
-    valid = n >= 0 && (long long) received - n <= size;
-    if (! valid)
-        return ring[0];
-    return ring[(size_t) (n % size)];
-}
-
 } // namespace kestro

@@ -3,6 +3,7 @@
 #include "product/dsp/ScreenFeed.h"
 #include "product/dsp/ScreenFrame.h"
 
+#include <cmath>
 #include <vector>
 
 namespace kestro
@@ -32,12 +33,24 @@ public:
     double getPosition() const noexcept { return position; }
     double getSpeed() const noexcept { return speed; }
 
+    // Defined here: the traces look up every record in view, each frame.
+
     /** The index (counted from the first record received) of the newest record displayed. */
-    long long newestShown() const noexcept;
+    long long newestShown() const noexcept
+    {
+        return (long long) received - 1 - (long long) std::floor (received - position);
+    }
 
     /** The record h back from the newest displayed; valid is false (and the record meaningless)
         when it has not arrived or has left the ring. */
-    const ScreenFrame& recordBack (int h, bool& valid) const noexcept;
+    const ScreenFrame& recordBack (int h, bool& valid) const noexcept
+    {
+        const auto n = newestShown() - h;
+        valid = n >= 0 && (long long) received - n <= size;
+        if (! valid)
+            return ring[0];
+        return ring[(size_t) (n % size)];
+    }
 
 private:
     void drainFeed();
