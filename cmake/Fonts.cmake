@@ -1,6 +1,15 @@
 # The embedded fonts come from the Debian and npm package registries at configure time (pinned
 # versions, checksummed files) into a cache outside the source tree; font files are never committed.
-set(VORNIC_FONT_CACHE "${CMAKE_BINARY_DIR}/fonts" CACHE PATH "Folder that holds the fetched font files")
+# One cache per machine serves every build folder: the user's cache folder, read from the
+# environment the configure step runs in (tests point HOME elsewhere only while they run).
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(_fontCache "$ENV{XDG_CACHE_HOME}/vornic/fonts")
+elseif(NOT "$ENV{HOME}" STREQUAL "")
+    set(_fontCache "$ENV{HOME}/.cache/vornic/fonts")
+else()
+    set(_fontCache "${CMAKE_BINARY_DIR}/fonts")
+endif()
+set(VORNIC_FONT_CACHE "${_fontCache}" CACHE PATH "Folder that holds the fetched font files")
 
 execute_process(
     COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/fetch-fonts.sh" "${VORNIC_FONT_CACHE}"

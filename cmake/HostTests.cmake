@@ -8,7 +8,7 @@ vornic_link_guard(vornic_host_tests)
 find_package(X11 REQUIRED)
 target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest X11::X11 X11::Xtst ${CMAKE_DL_LIBS})
 target_include_directories(vornic_host_tests SYSTEM PRIVATE
-    "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK")
+    "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 target_compile_definitions(vornic_host_tests PRIVATE
     VORNIC_VST3_MODULE="$<TARGET_FILE:VornicModulator_VST3>"
     VORNIC_STANDALONE="$<TARGET_FILE:VornicModulator_Standalone>")

@@ -23,6 +23,11 @@ set(VORNIC_TEST_ENV
     "XDG_CACHE_HOME=${VORNIC_TEST_HOME}/.cache"
     "XDG_DOCUMENTS_DIR=${VORNIC_TEST_HOME}/Documents")
 
+# Every include in the framework and the product looks down the layers.
+add_test(NAME unit.includesLookDownTheLayers
+    COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P "${PROJECT_SOURCE_DIR}/cmake/IncludeLayers.cmake")
+set_tests_properties(unit.includesLookDownTheLayers PROPERTIES LABELS unit)
+
 gtest_discover_tests(vornic_unit_tests
     TEST_PREFIX "unit."
     DISCOVERY_TIMEOUT 60

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Fetches the embedded open fonts from the Debian and npm package registries into a cache folder
 # outside the source tree (font files are never committed). Idempotent: when every file is present
-# with its pinned checksum nothing is downloaded. Usage: fetch-fonts.sh [cache folder]
+# with its pinned checksum nothing is downloaded. One cache serves every build folder of the machine,
+# so files are moved in whole: a build reading the cache never sees half a file.
+# Usage: fetch-fonts.sh [cache folder, default the user's cache folder /vornic/fonts]
 set -euo pipefail
 
-dest="${1:-${XDG_CACHE_HOME:-$HOME/.cache}/vornic-fonts}"
+dest="${1:-${XDG_CACHE_HOME:-$HOME/.cache}/vornic/fonts}"
 
 # Pinned package versions.
 deb_inter="fonts-inter=4.0~beta7+ds-1"
@@ -108,6 +110,7 @@ while read -r name sum; do
         status=1
         continue
     fi
-    cp "$work/out/$name" "$dest/$name"
+    cp "$work/out/$name" "$dest/.$name.$$"
+    mv -f "$dest/.$name.$$" "$dest/$name"
 done <<< "$pinned"
 exit $status

@@ -5,27 +5,22 @@
 #
 #   scripts/fuzz.sh [seconds per target, default 60]
 #
-# Environment: VORNIC_FUZZ_BUILD (build folder, default build-fuzz), VORNIC_BUILD_JOBS (default 1).
+# Environment: VORNIC_FUZZ_BUILD (build folder, default build-fuzz), VORNIC_JOBS (build jobs, default
+# the number of processors).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VORNIC_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-60}
-jobs=${VORNIC_BUILD_JOBS:-1}
+jobs=${VORNIC_JOBS:-$(nproc)}
 targets=(state preset)
 declare -A runs_per_target=([state]=60000 [preset]=40000)
-
-# On shared machines builds queue for a slot.
-wrap=()
-if command -v build-slot > /dev/null; then
-    wrap=(build-slot)
-fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
         -DVORNIC_FUZZ=ON -DVORNIC_UNIT_ONLY=ON
 fi
-"${wrap[@]}" cmake --build "$build" -j"$jobs" --target "${targets[@]/#/vornic_fuzz_}"
+cmake --build "$build" -j"$jobs" --target "${targets[@]/#/vornic_fuzz_}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

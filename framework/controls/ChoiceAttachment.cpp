@@ -1,6 +1,6 @@
 #include "framework/controls/ChoiceAttachment.h"
 
-#include "framework/editor/Help.h"
+#include "framework/controls/Help.h"
 
 namespace vexel::onyx
 {

@@ -42,6 +42,32 @@ private:
 
 } // namespace onyx
 
+/** A value the user sets, 0 ... 1, read and written as the control's own text too. JUCE 7.0.5 makes
+    the string functions of its ranged interface final, so this derives from the base interface. */
+class NormalisedValue : public juce::AccessibilityValueInterface
+{
+public:
+    struct Access
+    {
+        std::function<float()> get;
+        std::function<void (float)> set;
+        std::function<juce::String()> text;
+        std::function<void (const juce::String&)> setText;
+    };
+
+    explicit NormalisedValue (Access callbacks) : access (std::move (callbacks)) {}
+
+    bool isReadOnly() const override { return false; }
+    double getCurrentValue() const override { return (double) access.get(); }
+    void setValue (double newValue) override { access.set ((float) newValue); }
+    juce::String getCurrentValueAsString() const override { return access.text(); }
+    void setValueAsString (const juce::String& text) override { access.setText (text); }
+    AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
+
+private:
+    Access access;
+};
+
 /** A press-only handler without interfaces, for chips and icon buttons. */
 std::unique_ptr<juce::AccessibilityHandler> pressHandler (juce::Component& component, juce::AccessibilityRole role,
                                                           std::function<void()> press,

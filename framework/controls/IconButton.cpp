@@ -2,8 +2,8 @@
 
 #include "framework/controls/ControlAccessibility.h"
 #include "framework/controls/Drawing.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
-#include "framework/editor/Help.h"
 
 namespace vexel
 {

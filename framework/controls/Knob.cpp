@@ -1,9 +1,11 @@
 #include "framework/controls/Knob.h"
 
+#include "framework/controls/ControlAccessibility.h"
 #include "framework/controls/Fonts.h"
 #include "framework/controls/OnyxKnob.h"
 #include "framework/controls/OnyxSurfaces.h"
 #include "framework/controls/TextHelpers.h"
+#include "framework/controls/TypedValue.h"
 
 #include <cmath>
 
@@ -13,22 +15,6 @@ namespace vexel
 namespace
 {
 constexpr float dragPixelsForFullRange = 220.0f;
-// Windows reports a wheel notch as 0.234375 (30 / 128); fractional wheels send parts of it.
-constexpr float notchDelta = 0.234375f;
-#if JUCE_LINUX || JUCE_BSD
-// One X11 wheel button event: JUCE reports every notch as 50 / 256.
-constexpr float x11NotchDelta = 50.0f / 256.0f;
-#endif
-
-bool hasDigit (const juce::String& text)
-{
-    return text.containsAnyOf ("0123456789");
-}
-
-bool namesInfinity (const juce::String& text)
-{
-    return text.containsIgnoreCase ("inf") || text.contains (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e")));
-}
 
 bool isDiscrete (const juce::RangedAudioParameter& p)
 {
@@ -60,7 +46,7 @@ Knob::~Knob()
         returnPointerToDial();
     }
 
-    unregisterWatcher();
+    watcher.stop();
     if (textEntry != nullptr)
     {
         textEntry->onReturnKey = textEntry->onEscapeKey = textEntry->onFocusLost = nullptr;
@@ -239,61 +225,11 @@ void Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDeta
         return;
     }
 
-    auto d = details.deltaY != 0.0f ? details.deltaY : details.deltaX;
-    if (details.isReversed)
-        d = -d;
-    if (d == 0.0f)
+    const auto notches = wheelNotches.take (details);
+    if (notches == 0)
         return;
 
-#if JUCE_LINUX || JUCE_BSD
-    // An X11 notch is a whole notch, however JUCE scales it; only smooth wheels send fractions.
-    if (! details.isSmooth && std::abs (std::abs (d) - x11NotchDelta) < 1.0e-4f)
-        d = d > 0.0f ? notchDelta : -notchDelta;
-#endif
-
-    if (wheelRemainder * d < 0.0f)
-        wheelRemainder = 0.0f;
-    const auto b = d / notchDelta + wheelRemainder;
-    // The tolerance keeps three thirds of a notch from summing to just under one.
-    const auto steps = (int) (b + (b > 0.0f ? 1.0e-4f : -1.0e-4f));
-    wheelRemainder = b - (float) steps;
-    if (steps == 0)
-        return;
-
-    const auto direction = steps > 0 ? 1 : -1;
-    const auto fine = e.mods.isShiftDown();
-    const auto& range = parameter.getNormalisableRange();
-    auto f = value;
-
-    for (int i = 0; i < std::abs (steps); ++i)
-    {
-        auto g = f;
-        if (wheelStep)
-        {
-            // A quantised parameter whose normalised value does not move for a small real step
-            // gets further steps until it does.
-            auto h = parameter.convertFrom0to1 (f);
-            for (int tries = 0; tries < 64; ++tries)
-            {
-                const auto m = juce::jlimit (range.start, range.end, wheelStep (h, direction, fine));
-                if (m == h)
-                    break;
-                const auto candidate = parameter.convertTo0to1 (m);
-                if (std::abs (candidate - f) >= 1.0e-6f)
-                {
-                    g = candidate;
-                    break;
-                }
-                h = m;
-            }
-        }
-        else
-        {
-            g = f + (float) direction * fallbackStep * (fine ? 0.125f : 1.0f);
-        }
-        f = juce::jlimit (0.0f, 1.0f, g);
-    }
-
+    const auto f = wheel::stepNormalised (parameter, wheelStep, fallbackStep, value, notches, e.mods.isShiftDown());
     if (f != value)
         setNormalised (f, false);
 }
@@ -393,45 +329,13 @@ void Knob::showMenu()
 
 bool Knob::applyText (const juce::String& text)
 {
-    const auto t = text.trim();
-    if (t.isEmpty() || ! isEnabled())
+    if (! isEnabled())
         return false;
-
-    float normalised = 0.0f;
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
-    {
-        // JUCE reads a text that names no choice as the first choice; it leaves the value alone here.
-        const auto index = choice->choices.indexOf (t, true);
-        if (index < 0)
-            return false;
-        normalised = choice->convertTo0to1 ((float) index);
-    }
-    else if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
-    {
-        normalised = parameter.getValueForText (t);
-    }
-    else
-    {
-        // Number parsing keeps only digits and signs, so text without a number would read as the
-        // minimum. Infinity forms pass only to a parameter that shows infinity itself.
-        const auto showsInfinity =
-            namesInfinity (parameter.getText (0.0f, 32)) || namesInfinity (parameter.getText (1.0f, 32));
-        if (! hasDigit (t) && ! (namesInfinity (t) && showsInfinity))
-            return false;
-        normalised = parameter.getValueForText (t);
-    }
-
-    if (! std::isfinite (normalised))
+    const auto normalised = normalisedValueForText (parameter, text);
+    if (! normalised)
         return false;
-
-    setNormalised (normalised, false);
+    setNormalised (*normalised, false);
     return true;
-}
-
-void Knob::ValueInterface::setValueAsString (const juce::String& text)
-{
-    // Through the typed-value rules, so text naming no value cannot move the knob.
-    knob.applyText (text);
 }
 
 juce::String Knob::valueText() const
@@ -460,20 +364,7 @@ void Knob::showTextEntry()
                    readoutArea.getY() + (readoutArea.getHeight() - 20) / 2, w, 20);
     box.setTitle (name);
 
-    watcher.callback = [safe = juce::Component::SafePointer<Knob> (this),
-                        entry = juce::Component::SafePointer<juce::TextEditor> (&box)] (const juce::MouseEvent& e)
-    {
-        if (safe == nullptr || entry == nullptr || safe->textEntry.get() != entry.getComponent())
-            return;
-        auto* clicked = e.originalComponent;
-        if (clicked != entry.getComponent() && ! entry->isParentOf (clicked))
-            safe->closeTextEntryAsync();
-    };
-    if (! watcher.registered)
-    {
-        juce::Desktop::getInstance().addGlobalMouseListener (&watcher);
-        watcher.registered = true;
-    }
+    watcher.watch (box, [this] { closeTextEntryAsync(); });
 
     box.onReturnKey = [this]
     {
@@ -499,19 +390,9 @@ void Knob::closeTextEntryAsync()
         });
 }
 
-void Knob::unregisterWatcher()
-{
-    if (watcher.registered)
-    {
-        juce::Desktop::getInstance().removeGlobalMouseListener (&watcher);
-        watcher.registered = false;
-    }
-    watcher.callback = nullptr;
-}
-
 void Knob::dismissTextEntry()
 {
-    unregisterWatcher();
+    watcher.stop();
     if (textEntry == nullptr)
         return;
 
@@ -588,7 +469,10 @@ std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
     return std::make_unique<juce::AccessibilityHandler> (
         *this, juce::AccessibilityRole::slider,
         juce::AccessibilityActions().addAction (juce::AccessibilityActionType::showMenu, [this] { showMenu(); }),
-        juce::AccessibilityHandler::Interfaces { std::make_unique<ValueInterface> (*this) });
+        juce::AccessibilityHandler::Interfaces { std::make_unique<NormalisedValue> (NormalisedValue::Access {
+            [this] { return value; }, [this] (float v) { setNormalised (v, false); }, [this] { return valueText(); },
+            // Through the typed-value rules, so text naming no value cannot move the knob.
+            [this] (const juce::String& text) { applyText (text); } }) });
 }
 
 } // namespace vexel

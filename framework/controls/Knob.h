@@ -1,7 +1,9 @@
 #pragma once
 
 #include "framework/controls/Animator.h"
+#include "framework/controls/OutsideClickWatcher.h"
 #include "framework/controls/WheelRules.h"
+#include "framework/controls/WheelSteps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -85,38 +87,6 @@ public:
     /** Advances the animations to a display frame at nowSeconds (FrameClock's time). */
     void onFrame (double nowSeconds);
 
-    /** Closes the entry box on a click anywhere outside it. */
-    class OutsideClickWatcher : public juce::MouseListener
-    {
-    public:
-        std::function<void (const juce::MouseEvent&)> callback;
-        bool registered = false;
-
-        void mouseDown (const juce::MouseEvent& e) override
-        {
-            if (callback)
-                callback (e);
-        }
-    };
-
-    /** The knob's accessible value. JUCE 7.0.5 makes the string functions of its ranged interface
-        final, so this derives from the base interface to answer the value's own text. */
-    class ValueInterface : public juce::AccessibilityValueInterface
-    {
-    public:
-        explicit ValueInterface (Knob& k) : knob (k) {}
-
-        bool isReadOnly() const override { return false; }
-        double getCurrentValue() const override { return (double) knob.value; }
-        void setValue (double newValue) override { knob.setNormalised ((float) newValue, false); }
-        juce::String getCurrentValueAsString() const override { return knob.valueText(); }
-        void setValueAsString (const juce::String& text) override;
-        AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
-
-    private:
-        Knob& knob;
-    };
-
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -136,7 +106,6 @@ private:
     void endDrag();
     void returnPointerToDial();
     void closeTextEntryAsync();
-    void unregisterWatcher();
 
     juce::RangedAudioParameter& parameter;
     juce::ParameterAttachment attachment;
@@ -159,7 +128,7 @@ private:
     juce::Rectangle<int> readoutArea;
     std::unique_ptr<juce::TextEditor> textEntry;
     OutsideClickWatcher watcher;
-    float wheelRemainder = 0.0f;
+    wheel::NotchCounter wheelNotches;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

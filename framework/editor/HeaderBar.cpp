@@ -2,10 +2,10 @@
 
 #include "framework/controls/Drawing.h"
 #include "framework/controls/Fonts.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Icons.h"
 #include "framework/controls/ProductIdentity.h"
 #include "framework/controls/TextHelpers.h"
-#include "framework/editor/Help.h"
 #include "framework/editor/PresetNaming.h"
 #include "framework/processor/VexelProcessor.h"
 

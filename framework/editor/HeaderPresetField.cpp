@@ -2,9 +2,9 @@
 
 #include "framework/controls/Drawing.h"
 #include "framework/controls/Fonts.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
 #include "framework/controls/TextHelpers.h"
-#include "framework/editor/Help.h"
 
 #include <cmath>
 

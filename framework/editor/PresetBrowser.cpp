@@ -1,10 +1,10 @@
 #include "framework/editor/PresetBrowser.h"
 
 #include "framework/controls/Fonts.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
 #include "framework/controls/TextHelpers.h"
 #include "framework/editor/FolderOpener.h"
-#include "framework/editor/Help.h"
 #include "framework/processor/VexelProcessor.h"
 
 #include <algorithm>

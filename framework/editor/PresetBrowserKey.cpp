@@ -1,9 +1,9 @@
 #include "framework/editor/PresetBrowserKey.h"
 
 #include "framework/controls/Fonts.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
 #include "framework/controls/TextHelpers.h"
-#include "framework/editor/Help.h"
 
 namespace vexel
 {

@@ -1,9 +1,9 @@
 #include "framework/editor/VexelEditor.h"
 
+#include "framework/controls/Help.h"
 #include "framework/controls/Icons.h"
 #include "framework/editor/EditorSettings.h"
 #include "framework/editor/GraphicsLibraries.h"
-#include "framework/editor/Help.h"
 #include "framework/editor/SharedLookAndFeel.h"
 #include "framework/processor/VexelProcessor.h"
 

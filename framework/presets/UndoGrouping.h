@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/processor/MessageThreadCheck.h"
+#include "framework/presets/MessageThreadCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

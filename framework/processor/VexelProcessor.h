@@ -2,11 +2,11 @@
 
 #include "framework/presets/ABCompare.h"
 #include "framework/presets/FactoryPreset.h"
+#include "framework/presets/MessageThreadCheck.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/presets/StateCodec.h"
 #include "framework/presets/UndoGrouping.h"
 #include "framework/processor/AudioPath.h"
-#include "framework/processor/MessageThreadCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -8,6 +8,7 @@
 #include "product/dsp/FastSine.h"
 #include "product/dsp/FeedbackLoopPair.h"
 #include "product/dsp/KestroEngine.h"
+#include "product/dsp/SweepLaw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,27 +44,10 @@ void KestroEngine::locateDelayReads (int k, int n, const float* input, size_t sl
     const auto ms = samplesPerMs;
     for (size_t j = 0; j < (size_t) n; ++j)
     {
-        const auto depth = c.depth[j];
-        const auto delayMs = c.delayMs[j];
-        float centre, swing;
-        if constexpr (M == Mode::chorus)
-        {
-            centre = delayMs + 3.0f * depth;
-            swing = 3.0f * depth;
-        }
-        else if constexpr (M == Mode::flanger)
-        {
-            centre = 0.1f + (delayMs - 0.1f) * (1.0f - 0.5f * depth);
-            swing = -0.5f * depth * (delayMs - 0.1f);
-        }
-        else
-        {
-            centre = 8.0f;
-            swing = 3.0f * depth;
-        }
-        const auto stretch = 1.0f + 0.12f * wander[j];
-        s.centreMs[j] = centre * stretch;
-        s.swingMs[j] = swing * stretch;
+        const auto law = sweepLaw::delaySwing (M, c.depth[j], c.delayMs[j]);
+        const auto stretch = sweepLaw::delayStretch (wander[j]);
+        s.centreMs[j] = law.centreMs * stretch;
+        s.swingMs[j] = law.swingMs * stretch;
         s.centreSamples[j] = s.centreMs[j] * ms;
         s.swingSamples[j] = s.swingMs[j] * ms;
     }
@@ -170,10 +154,10 @@ inline void KestroEngine::sweepThroughZero (int k, int n, const float* input) no
 
     auto* offset = s.tzOffset[(size_t) k].data();
     for (int j = 0; j < n; ++j)
-        offset[j] = std::clamp ((sine[j] + 0.15f * wander[j]) * c.tzDepth[(size_t) j], -8.0f, 8.0f);
+        offset[j] = sweepLaw::throughZeroOffsetMs (sine[j], wander[j], c.tzDepth[(size_t) j]);
     for (int p = 0; p < c.publishCount; ++p)
         publishedLanes[(size_t) p][(size_t) (k * ScreenFrame::lanesPerChannel)] =
-            offset[c.publishAt[(size_t) p]] + 8.0f;
+            offset[c.publishAt[(size_t) p]] + sweepLaw::centredMs;
 
     // Milliseconds to samples.
     const auto ms = samplesPerMs;

@@ -2,6 +2,7 @@
 
 #include "product/dsp/DelayModeKernels.h"
 #include "product/dsp/PhaserKernels.h"
+#include "product/dsp/SweepLaw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,7 +240,7 @@ void KestroEngine::process (juce::AudioBuffer<float>& buffer, const BlockSetting
     monoSmoother.setTarget (settings.monoCheck ? 1.0f : 0.0f, snap);
     mixSmoother.setTarget (mode == Mode::vibrato ? 1.0f : settings.mixPercent / 100.0f, snap);
     outputSmoother.setTarget (settings.outputDb * lnTenOverTwenty, snap);
-    tzDepthSmoother.setTarget (settings.depthPercent / 100.0f * std::min (settings.delayMs, 8.0f), snap);
+    tzDepthSmoother.setTarget (sweepLaw::throughZeroSwingMs (settings.depthPercent / 100.0f, settings.delayMs), snap);
     phaserLawSmoother.setTarget (mode == Mode::phaser ? 1.0f : 0.0f, snap);
 
     // Chorus and Vibrato never regenerate, also not while the ramp from a feedback mode runs out.

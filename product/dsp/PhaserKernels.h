@@ -11,6 +11,7 @@
 
 #include "product/dsp/FastSine.h"
 #include "product/dsp/KestroEngine.h"
+#include "product/dsp/SweepLaw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,8 @@ inline float KestroEngine::phaserSweepHz (int k, int j) const noexcept
 {
     const auto& c = controls;
     const auto phi = k == 0 ? c.phase[(size_t) j] : c.phase[(size_t) j] + c.spread[(size_t) j];
-    const auto sweepHz = c.centreHz[(size_t) j] * std::exp2 (3.0f * c.depth[(size_t) j] * sineOfCycles (phi) +
-                                                             0.6f * scratch.wander[(size_t) k][(size_t) j]);
-    return sweepHz < 20.0f ? 20.0f : std::min (sweepHz, (float) (0.45 * sampleRate));
+    return sweepLaw::phaserSweepHz (c.centreHz[(size_t) j], c.depth[(size_t) j], sineOfCycles (phi),
+                                    scratch.wander[(size_t) k][(size_t) j], sampleRate);
 }
 
 inline void KestroEngine::retunePhaser (int stages, const float* hz) noexcept

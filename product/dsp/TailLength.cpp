@@ -1,5 +1,7 @@
 #include "product/dsp/TailLength.h"
 
+#include "product/dsp/SweepLaw.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,24 +10,18 @@ namespace kestro
 
 namespace
 {
-/** The longest delay a mode reads: its longest sweep, stretched 12 % by drift, plus the
-    interpolator's two samples of look-ahead. Through-Zero's swing is clamped, so drift cannot
+/** The longest delay a mode reads, rounded up to whole milliseconds: its longest sweep at the
+    longest delay, full depth and full drift, plus the interpolator's two samples of look-ahead
+    (0.1 ms covers them from 20 kHz up). Through-Zero's offset stops at its limit, so drift cannot
     lengthen it; the phaser reads no delay line. */
 double longestReadSeconds (Mode mode) noexcept
 {
-    switch (mode)
-    {
-    case Mode::chorus:
-    case Mode::flanger:
-        return 0.052; // 40 + 6 ms
-    case Mode::vibrato:
-        return 0.013; // 8 + 3 ms
-    case Mode::throughZero:
-        return 0.017; // 8 + 8 ms
-    case Mode::phaser:
-        break;
-    }
-    return 0.0;
+    if (mode == Mode::phaser)
+        return 0.0;
+    auto longestMs = sweepLaw::sweepSpan (mode, 1.0f, facts::delay.maximum, 0.0f, 1.0f).high;
+    if (mode == Mode::throughZero)
+        longestMs = std::min (longestMs, sweepLaw::centredMs + sweepLaw::throughZeroLimitMs);
+    return std::ceil (longestMs + 0.1f) / 1000.0;
 }
 } // namespace
 
@@ -39,8 +35,8 @@ double tailLengthSeconds (Mode mode, float feedbackPercent, float delayMs, float
     if (mode == Mode::phaser)
     {
         // The chain's delay at its lowest sweep frequency, where it rings longest.
-        const auto period =
-            stageCount / (3.14159265358979323846 * std::max (20.0, centreHz * std::exp2 (-3.0 * depthPercent / 100.0)));
+        const auto lowestHz = sweepLaw::sweepSpan (mode, depthPercent / 100.0f, delayMs, centreHz, 0.0f).low;
+        const auto period = stageCount / (3.14159265358979323846 * std::max (sweepLaw::phaserFloorHz, lowestHz));
         return ((double) passes + 2.0) * period;
     }
 

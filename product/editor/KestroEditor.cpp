@@ -1,7 +1,7 @@
 #include "product/editor/KestroEditor.h"
 
 #include "framework/controls/FinishMenu.h"
-#include "framework/editor/Help.h"
+#include "framework/controls/Help.h"
 
 namespace kestro
 {

@@ -1,7 +1,7 @@
 #include "product/editor/KestroPlates.h"
 
+#include "framework/controls/Help.h"
 #include "framework/controls/TextHelpers.h"
-#include "framework/editor/Help.h"
 
 #include <cmath>
 

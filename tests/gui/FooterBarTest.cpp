@@ -1,7 +1,7 @@
 #include "framework/editor/FooterBar.h"
 #include "framework/controls/Fonts.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
-#include "framework/editor/Help.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "framework/controls/IconButton.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Icons.h"
 #include "framework/controls/Palette.h"
-#include "framework/editor/Help.h"
 #include "tests/support/ControlEvents.h"
 
 #include <gtest/gtest.h>

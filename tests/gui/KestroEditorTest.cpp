@@ -1,10 +1,14 @@
 #include "product/editor/KestroEditor.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
-#include "framework/editor/Help.h"
 #include "tests/support/ControlEvents.h"
 #include "tests/support/KestroHarness.h"
+#include "tests/support/ProductCanvas.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -47,6 +51,31 @@ std::function<void()> actionOf (const juce::PopupMenu& menu, const juce::String&
     return {};
 }
 
+/** The controls a user sees: every visible child of the plates, the output strip's knob and the
+    footer's chips, with their bounds in the editor's content. */
+std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> visibleControls (KestroEditor& editor)
+{
+    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> controls;
+    auto& content = editor.getContent();
+    const auto shown = [&editor] (const juce::Component& c)
+    {
+        for (auto* p = &c; p != nullptr && p != &editor; p = p->getParentComponent())
+            if (! p->isVisible())
+                return false;
+        return true;
+    };
+    const auto add = [&] (juce::Component& c)
+    {
+        if (shown (c))
+            controls.push_back ({ &c, content.getLocalArea (c.getParentComponent(), c.getBounds()) });
+    };
+    for (auto* child : editor.getPlates().getChildren())
+        add (*child);
+    add (editor.getOutputKnob());
+    add (editor.getMonoChip());
+    return controls;
+}
+
 TEST (KestroEditor, IsTheProductsEditorInTheOnyxSkinLaidOutOnTheCanvas)
 {
     kestro::KestroProcessor processor;
@@ -58,20 +87,52 @@ TEST (KestroEditor, IsTheProductsEditorInTheOnyxSkinLaidOutOnTheCanvas)
     EXPECT_EQ (editor->getWidth(), 820);
     EXPECT_EQ (editor->getHeight(), 620);
 
-    EXPECT_EQ (editor->getOutputStrip().getBounds(), juce::Rectangle<int> (722, 70, 76, 500));
-    EXPECT_EQ (editor->getScreen().getBounds(), juce::Rectangle<int> (0, 52, 716, 536));
-    EXPECT_EQ (editor->getPlates().getBounds(), juce::Rectangle<int> (0, 52, 716, 536));
-    EXPECT_EQ (editor->getPlates().plateA, juce::Rectangle<int> (22, 204, 682, 150));
-    EXPECT_EQ (editor->getPlates().plateB, juce::Rectangle<int> (22, 368, 682, 150));
-    EXPECT_EQ (editor->getScreen().getDisplayArea(), juce::Rectangle<int> (22, 10, 682, 188));
+    // What a user sees of the layout: the display above the plates, the plates apart, the output
+    // strip beside them, all inside the content.
+    auto& plates = editor->getPlates();
+    auto& screen = editor->getScreen();
+    const auto content = editor->getContent().getLocalBounds();
+    const auto offset = plates.getPosition();
+    const auto plateA = plates.plateA + offset, plateB = plates.plateB + offset;
+    const auto display = screen.getDisplayArea() + screen.getPosition();
+    const auto strip = editor->getOutputStrip().getBounds();
+    for (const auto& area : { plateA, plateB, display, strip })
+    {
+        EXPECT_FALSE (area.isEmpty());
+        EXPECT_TRUE (content.contains (area)) << area.toString();
+    }
+    EXPECT_LT (display.getBottom(), plateA.getY()) << "the display lies above the upper plate";
+    EXPECT_LT (plateA.getBottom(), plateB.getY()) << "the plates lie apart, one above the other";
+    for (const auto& area : { plateA, plateB, display })
+        EXPECT_FALSE (strip.intersects (area)) << "the output strip lies beside " << area.toString();
+
+    // In every mode: each control sits inside a plate (or the strip, or the footer), none covers
+    // another, and each tells the footer what it does.
+    for (int mode = 0; mode < 5; ++mode)
+    {
+        SCOPED_TRACE ("mode " + juce::String (mode));
+        KestroHarness::set (processor.mode, (float) mode);
+        plates.timerCallback();
+        const auto controls = visibleControls (*editor);
+        EXPECT_GE (controls.size(), 8u);
+        for (size_t i = 0; i < controls.size(); ++i)
+        {
+            const auto [control, bounds] = controls[i];
+            const auto inPlate = plateA.contains (bounds) || plateB.contains (bounds);
+            const auto inStrip = control == &editor->getOutputKnob() && strip.contains (bounds);
+            const auto inFooter = control->getParentComponent() == &editor->getFooter();
+            EXPECT_TRUE (inPlate || inStrip || inFooter) << control->getTitle() << " at " << bounds.toString();
+            EXPECT_TRUE (vexel::findHelp (control).isNotEmpty()) << control->getTitle() << " at " << bounds.toString();
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE (bounds.intersects (controls[j].second))
+                    << bounds.toString() << " and " << controls[j].second.toString();
+        }
+    }
 
     auto& chip = editor->getMonoChip();
-    EXPECT_TRUE (chip.isVisible());
     EXPECT_EQ (chip.getParentComponent(), &editor->getFooter());
-    EXPECT_EQ (vexel::findHelp (&chip), "Mono Check: hear the output summed to mono. Not for printing");
     chip.toggle();
     EXPECT_TRUE (processor.monocheck->get());
-    EXPECT_EQ (vexel::findHelp (&editor->getOutputKnob()), "Output: level after processing");
 }
 
 TEST (KestroEditor, ClicksBetweenOrAboveThePlatesReachTheDisplaysHandle)
@@ -84,10 +145,20 @@ TEST (KestroEditor, ClicksBetweenOrAboveThePlatesReachTheDisplaysHandle)
 
     const auto handle = screen.getHandlePosition() + screen.getPosition().toFloat();
     EXPECT_EQ (content.getComponentAt (handle.roundToInt()), &screen);
-    EXPECT_EQ (content.getComponentAt (juce::Point<int> (300, 52 + 361)), &screen) << "between the plates";
-    EXPECT_EQ (content.getComponentAt (juce::Point<int> (300, 52 + 260)), &editor->getPlates()) << "on the upper plate";
-    EXPECT_TRUE (editor->getPlates().isParentOf (content.getComponentAt (juce::Point<int> (200, 52 + 300))))
-        << "a knob";
+    auto& plates = editor->getPlates();
+    const auto plateA = plates.plateA + plates.getPosition(), plateB = plates.plateB + plates.getPosition();
+    const juce::Point<int> between (plateA.getCentreX(), (plateA.getBottom() + plateB.getY()) / 2);
+    EXPECT_EQ (content.getComponentAt (between), &screen) << "between the plates";
+    EXPECT_EQ (content.getComponentAt (plateA.getTopLeft() + juce::Point<int> (plateA.getWidth() / 2, 3)), &plates)
+        << "on the upper plate";
+    auto& knob = plates.getDepthKnob();
+    const auto* onKnob = content.getComponentAt (knob.getBounds().getCentre() + plates.getPosition());
+    EXPECT_TRUE (onKnob == &knob || knob.isParentOf (onKnob)) << "a knob";
+
+    // The point host tests press through the editor's window (editor coordinates) lies on the Depth knob.
+    const juce::Point<int> pressed (vornic::test::depthDial.x, vornic::test::depthDial.y);
+    const auto* atPressed = content.getComponentAt (content.getLocalPoint (editor.get(), pressed));
+    EXPECT_TRUE (atPressed == &knob || knob.isParentOf (atPressed));
 
     // A drag on the handle where the editor's hit test delivers it writes the depth.
     auto* target = content.getComponentAt (handle.roundToInt());

@@ -1,6 +1,9 @@
-// The finished editor in a real window (under Xvfb): how often the window paints while audio plays,
-// and that it stops painting once the audio has stopped and the display and meter have settled.
+// The finished editor in a real window (under Xvfb): how often the window paints per display frame
+// while audio plays, and that it stops painting once the audio has stopped and the display and
+// meter have settled. Paced by the display frames, not by the wall clock.
 
+#include "framework/controls/Animator.h"
+#include "framework/controls/FramePacer.h"
 #include "product/editor/KestroEditor.h"
 #include "tests/support/HostWindow.h"
 #include "tests/support/KestroHarness.h"
@@ -21,6 +24,10 @@ struct PaintProbe final : juce::Component
     int paints = 0;
 };
 
+/** Counts the display frames the editor's animations run on: a frame attachment of its own on
+    the editor, thinned by the same pacer as the display, the meter and the knobs. With audio on,
+    every frame plays one frame's share of it, so the audio keeps pace with the frames, not with
+    the wall clock. */
 struct EditorWindowRig
 {
     EditorWindowRig() : harness (48000.0, 256, 2)
@@ -30,30 +37,31 @@ struct EditorWindowRig
         window = std::make_unique<HostWindow> (*editor);
         probe.setBounds (editor->getLocalBounds());
         editor->addAndMakeVisible (probe);
+        frameAttachment =
+            std::make_unique<juce::VBlankAttachment> (editor.get(),
+                                                      [this]
+                                                      {
+                                                          if (! pacer.admit (vexel::FrameClock::nowSeconds()))
+                                                              return;
+                                                          ++frames;
+                                                          if (playing)
+                                                              harness.run (48000 / 60, quiet);
+                                                      });
     }
 
     ~EditorWindowRig()
     {
+        frameAttachment = nullptr;
         editor->removeChildComponent (&probe);
         window = nullptr;
     }
 
-    /** Delivers messages for a while; with audio, feeds it in real time between them. */
-    void run (int milliseconds, bool withAudio)
+    /** Delivers messages until n more display frames have run. */
+    void runFrames (int n, bool withAudio)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        for (auto now = start; now - start < milliseconds; now = juce::Time::getMillisecondCounterHiRes())
-        {
-            vornic::test::runMessagesFor (4);
-            if (! withAudio)
-                continue;
-            const auto due = (long long) ((juce::Time::getMillisecondCounterHiRes() - audioStart) * 48.0);
-            if (due > played)
-            {
-                harness.run (due - played, quiet);
-                played = due;
-            }
-        }
+        playing = withAudio;
+        const auto until = frames + n;
+        EXPECT_TRUE (vornic::test::runMessagesUntil ([&] { return frames >= until; })) << "the display frames stopped";
     }
 
     KestroHarness harness;
@@ -62,28 +70,31 @@ struct EditorWindowRig
     PaintProbe probe;
     // About -50 dBFS: the meter shows it and falls below its floor soon after the audio stops.
     KestroHarness::Signal quiet = KestroHarness::sine (220.0, 48000.0, 0.003f);
-    double audioStart = juce::Time::getMillisecondCounterHiRes();
-    long long played = 0;
+    vexel::FramePacer pacer;
+    std::unique_ptr<juce::VBlankAttachment> frameAttachment;
+    int frames = 0;
+    bool playing = false;
 };
 
-TEST (KestroEditorWindowTest, PaintsAtMostSixtyTimesASecondWhilePlayingAndNotAtAllOnceSettled)
+TEST (KestroEditorWindowTest, PaintsAtMostOncePerDisplayFrameWhilePlayingAndNotAtAllOnceSettled)
 {
     EditorWindowRig rig;
-    rig.audioStart = juce::Time::getMillisecondCounterHiRes();
-    rig.run (1000, true);
+    rig.runFrames (60, true);
 
     rig.probe.paints = 0;
-    rig.run (500, true);
+    rig.runFrames (30, true);
     const auto whilePlaying = rig.probe.paints;
     EXPECT_GT (whilePlaying, 0) << "the display scrolls and the meter moves";
-    // Frames at least 13.3 ms apart (see FramePacer), whatever the display's own rate.
+    // One paint per admitted frame (see FramePacer), whatever the display's own rate; a frame's
+    // repaints may now and then straddle two paints.
     EXPECT_LE (whilePlaying, 40);
 
     // The host stops: the trace stops within 0.4 s, the meter falls below its floor and its hold
-    // markers drop within 1.5 s.
-    rig.run (2500, false);
+    // markers drop within 1.5 s. Admitted frames lie at least 13.3 ms apart, so 200 of them take
+    // more than 2.6 s of the animations' clock.
+    rig.runFrames (200, false);
     rig.probe.paints = 0;
-    rig.run (1000, false);
+    rig.runFrames (60, false);
     EXPECT_EQ (rig.probe.paints, 0) << "an idle editor paints nothing";
 }
 

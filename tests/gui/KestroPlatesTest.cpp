@@ -1,7 +1,7 @@
 #include "product/editor/KestroPlates.h"
 #include "framework/controls/FinishMenu.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
-#include "framework/editor/Help.h"
 #include "tests/support/ControlEvents.h"
 #include "tests/support/KestroHarness.h"
 

@@ -1,11 +1,14 @@
 #include "product/editor/KestroScreen.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
-#include "framework/editor/Help.h"
 #include "tests/support/ControlEvents.h"
 #include "tests/support/KestroHarness.h"
 #include "tests/support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -197,6 +200,66 @@ TEST (KestroScreen, AxisFitsTheSweepAndKeepsStillForSmallChanges)
     const auto fine = kestro::fitAxis (p, { false, 0.0f, 80.0f, 20.0f });
     EXPECT_LE (fine.gridStep, 0.5f);
     EXPECT_LE (fine.axisMin, kestro::sweepRange (p, true).getStart());
+}
+
+TEST (KestroScreen, EveryValueTheEnginePublishesLiesInTheRangeShownAndTheHandleReadsBackTheDepth)
+{
+    // Full depth and full drift, several sweep cycles, the values the engine itself publishes for
+    // the display against the range the display draws (and trims its scroll repaints to).
+    struct Row
+    {
+        kestro::Mode mode;
+        const char* name;
+    };
+    for (const auto row : { Row { kestro::Mode::chorus, "Chorus" }, Row { kestro::Mode::flanger, "Flanger" },
+                            Row { kestro::Mode::phaser, "Phaser" }, Row { kestro::Mode::vibrato, "Vibrato" },
+                            Row { kestro::Mode::throughZero, "Through-Zero" } })
+    {
+        SCOPED_TRACE (row.name);
+        KestroHarness harness (48000.0, 256, 2);
+        KestroHarness::set (harness->mode, (float) row.mode);
+        KestroHarness::set (harness->voices, 4.0f);
+        KestroHarness::set (harness->depth, 100.0f);
+        KestroHarness::set (harness->drift, 100.0f);
+        KestroHarness::set (harness->rate, 2.0f);
+        KestroHarness::set (harness->delay, 6.0f); // Through-Zero's swing then stays inside its 8 ms limit
+        harness.prepare();
+        KestroScreen screen (*harness);
+        const auto& shown = screen.getSnapshot();
+        ASSERT_EQ (shown.mode, (int) row.mode);
+        const auto range = kestro::sweepRange (shown, true);
+
+        harness.run (48000 * 5, KestroHarness::sine (220.0, 48000.0));
+        const auto frames = harness.drainFrames();
+        ASSERT_GT (frames.size(), 1000u);
+        auto lowest = std::numeric_limits<float>::max(), highest = std::numeric_limits<float>::lowest();
+        for (const auto& frame : frames)
+        {
+            ASSERT_EQ (frame.mode, (int) row.mode);
+            for (int c = 0; c < frame.channelCount; ++c)
+                for (int l = 0; l < frame.laneCount; ++l)
+                {
+                    const auto v = frame.lanes[(size_t) (c * kestro::ScreenFrame::lanesPerChannel + l)];
+                    lowest = std::min (lowest, v);
+                    highest = std::max (highest, v);
+                }
+        }
+        // The engine glides its settings in the log domain: allow for the float rounding of that.
+        const auto slack = 1.0e-5f * range.getEnd();
+        EXPECT_GE (lowest, range.getStart() - slack);
+        EXPECT_LE (highest, range.getEnd() + slack);
+        const auto still = kestro::sweepRange (shown, false);
+        EXPECT_TRUE (lowest < still.getStart() || highest > still.getEnd()) << "drift took the sweep past its ends";
+
+        // The depth handle stands on the end of the range that depth moves; dragged there, it
+        // reads back the depth it stands for.
+        for (const auto depth : { 100.0f, 37.0f })
+        {
+            auto p = shown;
+            p.depth = depth;
+            EXPECT_NEAR (kestro::depthForHandleValue (p, kestro::handleEdgeValue (p)), depth, 1.0e-3f) << depth;
+        }
+    }
 }
 
 //==================================================================================================

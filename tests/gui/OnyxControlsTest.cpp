@@ -1,10 +1,10 @@
 #include "framework/controls/ChoiceAttachment.h"
 #include "framework/controls/FinishMenu.h"
 #include "framework/controls/GlassDropdown.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Palette.h"
 #include "framework/controls/SegmentSwitch.h"
 #include "framework/controls/SwitchAttachment.h"
-#include "framework/editor/Help.h"
 #include "product/dsp/KestroProcessor.h"
 #include "tests/support/ControlEvents.h"
 

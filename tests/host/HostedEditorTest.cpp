@@ -116,21 +116,6 @@ juce::Point<int> sizeOf (const juce::Component& c)
     return { c.getWidth(), c.getHeight() };
 }
 
-/** Pumps messages until the editor's size has stayed the same for a while (its resize machinery
-    settles within a few hundred milliseconds). */
-juce::Point<int> settledSize (juce::Component& c)
-{
-    auto last = sizeOf (c);
-    for (int stable = 0, round = 0; stable < 8 && round < 200; ++round)
-    {
-        pumpMessages (60);
-        const auto now = sizeOf (c);
-        stable = now == last ? stable + 1 : 0;
-        last = now;
-    }
-    return last;
-}
-
 /** The host's embedding window and the plug-in's window inside it (JUCE adds a 1 x 1 helper)
     all have the size the host sees. */
 void expectNativeWindowsShow (const HostWindow& window, juce::Point<int> size)
@@ -158,6 +143,39 @@ double savedScale (juce::AudioPluginInstance& plugin)
     if (auto state = juce::AudioPluginInstance::getXmlFromBinary (component.getData(), (int) component.getSize()))
         return state->getDoubleAttribute ("uiScale", 0.0);
     return 0.0;
+}
+
+/** Delivers messages until the editor's size has settled: the host's window and every native
+    window show the editor's size and, for an editor that saves its scale, that size stands at its
+    design proportion at the saved scale (such an editor corrects any other size after a resize).
+    The bound only stops a hang. */
+juce::Point<int> settledSize (juce::Component& c)
+{
+    auto* window = dynamic_cast<HostWindow*> (c.getParentComponent());
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (&c);
+    auto* plugin = editor != nullptr ? dynamic_cast<juce::AudioPluginInstance*> (&editor->processor) : nullptr;
+    const auto settled = [&]
+    {
+        const auto size = sizeOf (c);
+        if (window == nullptr || sizeOf (*window) != size)
+            return false;
+        int shown = 0;
+        for (auto native : window->nativeWindowSizes())
+        {
+            if (native == juce::Point<int> (1, 1))
+                continue;
+            if (native != size)
+                return false;
+            ++shown;
+        }
+        if (shown < 2)
+            return false;
+        const auto scale = plugin != nullptr ? savedScale (*plugin) : 0.0;
+        return scale <= 0.0 || (std::abs ((double) size.x / size.y / (820.0 / 620.0) - 1.0) < 0.004 &&
+                                std::abs (size.x - 820.0 * scale) <= 1.0);
+    };
+    vornic::test::runMessagesUntil (settled);
+    return sizeOf (c);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // inside a gesture. The Standalone application starts, shows its editor and closes when asked.
 
 #include "tests/host/HostFixture.h"
+#include "tests/support/ProductCanvas.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +27,8 @@ struct DisplayCloser
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
-/** Moves the X pointer and presses or releases buttons, then lets both message loops run. */
+/** Moves the X pointer and presses or releases buttons; each returns once the X server has
+    handled the request and queued its events, which the windows then take in order. */
 struct Pointer
 {
     Display* display;
@@ -33,15 +36,13 @@ struct Pointer
     void moveTo (juce::Point<int> p)
     {
         XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
-        XFlush (display);
-        pumpMessages (30);
+        XSync (display, False);
     }
 
     void button (bool down)
     {
         XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
-        XFlush (display);
-        pumpMessages (60);
+        XSync (display, False);
     }
 };
 
@@ -101,16 +102,32 @@ TEST (HostedProductEditor, AKnobDraggedWithTheX11PointerChangesItsParameterInOne
     ASSERT_NE (window->editor, nullptr);
     EXPECT_EQ (window->editor->getWidth(), 820) << "the product's editor at 100 percent";
     EXPECT_EQ (window->editor->getHeight(), 620);
-    // The pointer reaches the window only once the X server shows it.
+    // The pointer reaches the editor only once the X server shows the host's window, its embedding
+    // window and the plug-in's own window inside that (JUCE adds a 1 x 1 helper, never shown).
     const auto viewable = [&]
     {
-        XWindowAttributes attributes {};
-        return XGetWindowAttributes (display.get(), (Window) (juce::pointer_sized_uint) window->getWindowHandle(),
-                                     &attributes) != 0 &&
-               attributes.map_state == IsViewable;
+        int shown = 0, hidden = 0;
+        std::function<void (Window)> visit = [&] (Window w)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display.get(), w, &attributes) == 0)
+                return;
+            if (attributes.width > 1 || attributes.height > 1)
+                ++(attributes.map_state == IsViewable && attributes.width >= 820 && attributes.height >= 620 ? shown
+                                                                                                             : hidden);
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display.get(), w, &root, &parent, &children, &count) == 0)
+                return;
+            for (unsigned int i = 0; i < count; ++i)
+                visit (children[i]);
+            if (children != nullptr)
+                XFree (children);
+        };
+        visit ((Window) (juce::pointer_sized_uint) window->getWindowHandle());
+        return shown >= 3 && hidden == 0;
     };
     ASSERT_TRUE (vornic::test::runMessagesUntil (viewable));
-    pumpMessages (100);
 
     auto* depth = vornic::host::findParameter (*plugin, "depth");
     ASSERT_NE (depth, nullptr);
@@ -118,18 +135,22 @@ TEST (HostedProductEditor, AKnobDraggedWithTheX11PointerChangesItsParameterInOne
     depth->addListener (&watch);
     const auto before = depth->getValue();
 
-    // The Depth knob's dial: the upper plate's second column, on the 820 x 620 canvas.
     const auto origin = window->editor->getScreenPosition();
-    const juce::Point<int> dial = origin + juce::Point<int> (359, 330);
+    const auto dial = origin + juce::Point<int> (vornic::test::depthDial.x, vornic::test::depthDial.y);
     Pointer pointer { display.get() };
     pointer.moveTo (dial);
     pointer.button (true);
+    // Each step up is seen once the host hears of it: the first arms the drag and opens the
+    // gesture, the others change the value. The release is seen once the gesture ends.
     for (int i = 1; i <= 10; ++i)
+    {
+        const auto heard = watch.changes + watch.begins;
         pointer.moveTo (dial - juce::Point<int> (0, 6 * i));
+        EXPECT_TRUE (vornic::test::runMessagesUntil ([&] { return watch.changes + watch.begins > heard; }))
+            << "step " << i;
+    }
     pointer.button (false);
-    // The release may take a while to arrive on a loaded machine; the gesture's end is the sign.
-    for (int waited = 0; watch.ends == 0 && waited < 10000; waited += 50)
-        pumpMessages (50);
+    EXPECT_TRUE (vornic::test::runMessagesUntil ([&] { return watch.ends > 0; }));
 
     EXPECT_GT (depth->getValue(), before + 0.1f) << "dragged up by 60 pixels";
     EXPECT_GT (watch.changes, 0);

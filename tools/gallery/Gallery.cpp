@@ -3,6 +3,7 @@
 
 #include "framework/controls/Drawing.h"
 #include "framework/controls/Fonts.h"
+#include "framework/controls/Help.h"
 #include "framework/controls/Icons.h"
 #include "framework/controls/LookAndFeel.h"
 #include "framework/controls/OnyxPlate.h"
@@ -11,7 +12,6 @@
 #include "framework/controls/ShadowCache.h"
 #include "framework/controls/TextHelpers.h"
 #include "framework/editor/FooterBar.h"
-#include "framework/editor/Help.h"
 #include "tools/gallery/ControlsSheet.h"
 #include "tools/gallery/EditorGallery.h"
 #include "tools/gallery/HeaderGallery.h"

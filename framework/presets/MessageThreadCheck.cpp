@@ -1,4 +1,4 @@
-#include "framework/processor/MessageThreadCheck.h"
+#include "framework/presets/MessageThreadCheck.h"
 
 #include <juce_events/juce_events.h>
 

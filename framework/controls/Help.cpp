@@ -1,4 +1,4 @@
-#include "framework/editor/Help.h"
+#include "framework/controls/Help.h"
 
 namespace vexel
 {

@@ -1,0 +1,74 @@
+#include "product/editor/ScreenGestures.h"
+
+#include <cmath>
+
+namespace kestro
+{
+
+ScreenGestures::ScreenGestures (KestroProcessor& p) : processor (p) {}
+
+ScreenGestures::~ScreenGestures()
+{
+    end();
+}
+
+void ScreenGestures::begin()
+{
+    if (depthOpen || rateOpen)
+        return;
+    processor.depth->beginChangeGesture();
+    depthOpen = true;
+    if (! processor.sync->get())
+    {
+        processor.rate->beginChangeGesture();
+        rateOpen = true;
+    }
+}
+
+void ScreenGestures::end()
+{
+    if (depthOpen)
+        processor.depth->endChangeGesture();
+    if (rateOpen)
+        processor.rate->endChangeGesture();
+    depthOpen = rateOpen = false;
+}
+
+void ScreenGestures::set (juce::RangedAudioParameter& parameter, float realValue)
+{
+    const auto normalised = parameter.convertTo0to1 (realValue);
+    if (std::abs (normalised - parameter.getValue()) >= 1.0e-7f)
+        parameter.setValueNotifyingHost (normalised);
+}
+
+void ScreenGestures::setDepth (float percent)
+{
+    set (*processor.depth, percent);
+}
+
+void ScreenGestures::shiftRate (float octaves)
+{
+    if (! rateOpen || processor.sync->get())
+        return;
+    const auto& range = processor.rate->getNormalisableRange();
+    const auto next = processor.rate->get() * std::exp2 (octaves);
+    set (*processor.rate, juce::jlimit (range.start, range.end, next));
+}
+
+void ScreenGestures::resetToDefaults()
+{
+    const auto resetToDefault = [] (juce::RangedAudioParameter& parameter)
+    {
+        const auto target = parameter.getDefaultValue();
+        if (std::abs (target - parameter.getValue()) < 1.0e-7f)
+            return;
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (target);
+        parameter.endChangeGesture();
+    };
+    resetToDefault (*processor.depth);
+    if (! processor.sync->get())
+        resetToDefault (*processor.rate);
+}
+
+} // namespace kestro
