@@ -148,6 +148,8 @@ private:
     void chooseSkin (Skin userSkin);
     void skinChosen (Skin skin);
     void settle();
+    /** Within 0.4 % of the base width / height: what settling leaves alone. */
+    bool isInDesignProportion (int w, int h) const noexcept;
     void syncWithHost();
     void beginLiveResize();
 

@@ -15,6 +15,12 @@ constexpr int settleDelayMs = 180;
 constexpr int hostSyncDelayMs = 250;
 } // namespace
 
+bool VexelEditor::isInDesignProportion (int w, int h) const noexcept
+{
+    const auto designAspect = (double) baseWidth / (double) baseHeight;
+    return h > 0 && std::abs (((double) w / (double) h) / designAspect - 1.0) < 0.004;
+}
+
 float VexelEditor::usableScale (float storedScale) noexcept
 {
     if (! std::isfinite (storedScale) || storedScale <= 0.0f)
@@ -66,13 +72,13 @@ void VexelEditor::resized()
     if (getConstrainer() == &constrainer && s > 0.0f)
         processor.setUiScale (s);
 
-    // Until a cached image has been drawn nothing is expensive to redraw: no live resize yet.
-    if (frozenRenderScale > 0.0f)
-    {
-        if (! liveResizing)
-            beginLiveResize();
+    // Until a cached image has been drawn nothing is expensive to redraw: no live resize yet. A size
+    // out of proportion is corrected all the same, even when the host gives it before the first paint.
+    const auto outOfProportion = getConstrainer() == &constrainer && ! isInDesignProportion (getWidth(), getHeight());
+    if (frozenRenderScale > 0.0f && ! liveResizing)
+        beginLiveResize();
+    if (frozenRenderScale > 0.0f || outOfProportion)
         settleTimer.startTimer (settleDelayMs);
-    }
 }
 
 void VexelEditor::beginLiveResize()
@@ -115,8 +121,7 @@ void VexelEditor::settle()
     const auto w = getWidth(), h = getHeight();
     if (h > 0)
     {
-        const auto designAspect = (double) baseWidth / (double) baseHeight;
-        const bool inProportion = std::abs (((double) w / (double) h) / designAspect - 1.0) < 0.004;
+        const bool inProportion = isInDesignProportion (w, h);
         const bool refused = juce::Point<int> (w, h) == correctedSize;
 
         if (! inProportion && ! refused)
