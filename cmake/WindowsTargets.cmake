@@ -2,6 +2,11 @@
 # preset tool, and the test programs that ctest runs under Wine (the emulator set in Windows.cmake).
 target_link_libraries(VornicModulator PRIVATE vornic_windows_image_libs)
 
+# JUCE gives only the Standalone its version resource (product, vendor, version in the file's
+# properties); the VST3 module carries the same one.
+get_target_property(_generated VornicModulator JUCE_GENERATED_SOURCES_DIRECTORY)
+target_sources(VornicModulator_VST3 PRIVATE "${_generated}/resources.rc")
+
 # GoogleTest from Debian's sources, compiled like our own code (the host's libraries are Linux ones).
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -35,6 +40,7 @@ include(cmake/HostLibrary.cmake)
 include(cmake/CrossPlatform.cmake)
 add_subdirectory(tools/render)
 add_subdirectory(tools/presets)
+add_subdirectory(tools/gallery)
 
 # The unit tests run in the build folder's Wine prefix, where the user's folders are Wine's.
 gtest_discover_tests(vornic_unit_tests
@@ -42,16 +48,14 @@ gtest_discover_tests(vornic_unit_tests
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS windows TIMEOUT 300)
 
-# The host tests that need no window, against the Windows bundle.
-add_executable(vornic_host_tests
-    "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/host/HostedPluginTest.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/host/HostedBypassTest.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/host/HostedStateTest.cpp")
-vornic_warnings_for_sources(
-    "${PROJECT_SOURCE_DIR}/tests/host/HostedPluginTest.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/host/HostedBypassTest.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/host/HostedStateTest.cpp")
+# The host tests against the Windows bundle: all but those that read the module's ELF symbols, count
+# through the guard or drive the X11 pointer.
+set(_hostTests HostedPluginTest HostedBypassTest HostedStateTest HostedEditorTest)
+list(TRANSFORM _hostTests PREPEND "${PROJECT_SOURCE_DIR}/tests/host/")
+list(TRANSFORM _hostTests APPEND ".cpp")
+add_executable(vornic_host_tests "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp" ${_hostTests}
+    "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsWin32.cpp")
+vornic_warnings_for_sources(${_hostTests} "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsWin32.cpp")
 target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest)
 target_include_directories(vornic_host_tests SYSTEM PRIVATE
     "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK")
@@ -61,12 +65,19 @@ target_compile_definitions(vornic_host_tests PRIVATE
 add_dependencies(vornic_host_tests VornicModulator_VST3)
 gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "win.host."
+    TEST_FILTER "-HostedEditor.*"
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS windows TIMEOUT 600)
+# The editor's windows in the one Xvfb display, one test at a time.
+gtest_discover_tests(vornic_host_tests
+    TEST_PREFIX "win.host."
+    TEST_FILTER "HostedEditor.*"
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS windows TIMEOUT 600 RESOURCE_LOCK x-display-focus)
 
 # The same sound, states and preset files on both platforms, against the Linux build beside this one.
 set(VORNIC_LINUX_BUILD "${PROJECT_SOURCE_DIR}/build" CACHE PATH "The Linux build to compare with")
-foreach(_check renders states presets)
+foreach(_check renders states presets editor-pictures)
     add_test(NAME win.cross.${_check}
         COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/cross-platform.sh" ${_check} "${VORNIC_LINUX_BUILD}" "${CMAKE_BINARY_DIR}")
     set_tests_properties(win.cross.${_check} PROPERTIES LABELS windows TIMEOUT 1200 RESOURCE_LOCK wine-cross)

@@ -11,7 +11,7 @@ as_root()
 }
 
 bash scripts/bootstrap.sh
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev dpkg-dev wine wine64 zip xvfb xauth)
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed"; then
@@ -50,3 +50,20 @@ jobs="${VORNIC_JOBS:-$(nproc)}"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIC_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WindowsToolchain.cmake" -DVORNIC_WINDOWS_LIBS="$libs"
 cmake --build build-windows -j "$jobs"
+
+# What a Windows user gets, beside the build's own folders: the bundle, the Standalone and the
+# renderer with its preset tool, and the zip with the two products and the install note.
+version="$(sed -n 's/^project(VornicModulator VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+artefacts=build-windows/VornicModulator_artefacts/Release
+rm -rf "build-windows/Vornic Modulator.vst3"
+cp -r "$artefacts/VST3/Vornic Modulator.vst3" "$artefacts/Standalone/Vornic Modulator.exe" \
+    build-windows/bin/vornic-render.exe build-windows/bin/vornic-presets.exe build-windows/
+
+package="Vornic-Modulator-$version-win64"
+stage="build-windows/package/$package"
+rm -rf build-windows/package "build-windows/$package.zip"
+mkdir -p "$stage"
+cp -r "$artefacts/VST3/Vornic Modulator.vst3" "$artefacts/Standalone/Vornic Modulator.exe" "$stage/"
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' cmake/windows/Install.txt > "$stage/Install.txt"
+(cd build-windows/package && cmake -E tar cf "../$package.zip" --format=zip "$package")
+echo "build-windows: wrote build-windows/$package.zip"

@@ -4,7 +4,9 @@
 #            preset; each pair must match within -100 dB RMS of difference (prints the largest)
 #   states   a host state saved by each build restores every parameter exactly in the other
 #   presets  a user preset file saved by each build loads exactly in the other
-# Usage: cross-platform.sh renders|states|presets LINUX_BUILD WINDOWS_BUILD
+#   editor-pictures  each build's gallery draws the editor pictures; per picture, the share of pixels
+#            where a colour channel differs by more than 32 (of 255) must stay under 1 %
+# Usage: cross-platform.sh renders|states|presets|editor-pictures LINUX_BUILD WINDOWS_BUILD
 set -euo pipefail
 check="$1"
 linux="$(cd "$2" && pwd)"
@@ -85,8 +87,26 @@ presets)
     echo "Windows preset file in the Linux build:"
     "$linux/bin/vornic_cross_preset" check windows.vexelpreset
     ;;
+editor-pictures)
+    gallery="$linux/tools/gallery/vornic_gallery"
+    [[ -x "$gallery" ]] || { echo "cross-platform: the Linux build lacks $gallery"; exit 1; }
+    "$gallery" linux > /dev/null
+    wine_run "$windows/tools/gallery/vornic_gallery.exe" windows > /dev/null
+    failed=0
+    n=0
+    for picture in linux/editor-*.png; do
+        name="$(basename "$picture")"
+        result="$("$linux/bin/vornic_cross_state" compare-images "$picture" "windows/$name")" || { failed=1; continue; }
+        echo "$name: $result"
+        share="$(awk '{ sub("%", "", $6); print $6 }' <<< "$result")"
+        if awk -v s="$share" 'BEGIN { exit !(s >= 1.0) }'; then failed=1; fi
+        n=$((n + 1))
+    done
+    ((n > 0)) || { echo "cross-platform: no editor pictures"; exit 1; }
+    exit $failed
+    ;;
 *)
-    echo "usage: cross-platform.sh renders|states|presets LINUX_BUILD WINDOWS_BUILD" >&2
+    echo "usage: cross-platform.sh renders|states|presets|editor-pictures LINUX_BUILD WINDOWS_BUILD" >&2
     exit 2
     ;;
 esac

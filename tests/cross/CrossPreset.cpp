@@ -32,7 +32,9 @@ int write (const juce::File& target)
         return 1;
     }
     const auto saved = presets.getPresetsFolder().getChildFile (presetName + juce::String (".vexelpreset"));
-    return saved.copyFileTo (target) ? 0 : 1;
+    const auto copied = saved.copyFileTo (target);
+    saved.deleteFile();
+    return copied ? 0 : 1;
 }
 
 int check (const juce::File& source)

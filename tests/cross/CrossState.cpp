@@ -1,10 +1,14 @@
 // The built VST3 through JUCE's VST3 hosting, as a DAW keeps it in a project: writes the state of
 // an instance set to vornic::cross::settings, or checks that a state written by the other
-// platform's build restores every parameter exactly. Also compares two renders.
-//   vornic_cross_state BUNDLE write STATE | check STATE | compare A.wav B.wav
+// platform's build restores every parameter exactly.
+// Also compares two renders, and two pictures.
+//   vornic_cross_state BUNDLE write STATE | check STATE | compare A.wav B.wav | compare-images A.png B.png
 #include "tests/cross/CrossValues.h"
 #include "tools/host/HostedPlugin.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -116,6 +120,38 @@ int compare (const juce::File& a, const juce::File& b)
               << juce::String (peak, 12) << "\n";
     return 0;
 }
+/** Prints, for two pictures of one size, the largest difference of any colour channel of any
+    pixel (0 to 255), the mean over all channels and the share of pixels where some channel
+    differs by more than 32. */
+int compareImages (const juce::File& a, const juce::File& b)
+{
+    const auto ia = juce::ImageFileFormat::loadFrom (a), ib = juce::ImageFileFormat::loadFrom (b);
+    if (! ia.isValid() || ! ib.isValid() || ia.getBounds() != ib.getBounds())
+    {
+        std::cerr << "vornic_cross_state: missing pictures or pictures of different sizes\n";
+        return 1;
+    }
+
+    int largest = 0;
+    double total = 0.0;
+    long over = 0;
+    for (int y = 0; y < ia.getHeight(); ++y)
+        for (int x = 0; x < ia.getWidth(); ++x)
+        {
+            const auto pa = ia.getPixelAt (x, y), pb = ib.getPixelAt (x, y);
+            const int d[] = { std::abs ((int) pa.getRed() - (int) pb.getRed()),
+                              std::abs ((int) pa.getGreen() - (int) pb.getGreen()),
+                              std::abs ((int) pa.getBlue() - (int) pb.getBlue()) };
+            const auto m = std::max ({ d[0], d[1], d[2] });
+            largest = std::max (largest, m);
+            total += d[0] + d[1] + d[2];
+            over += m > 32 ? 1 : 0;
+        }
+    const auto pixels = (double) ia.getWidth() * ia.getHeight();
+    std::cout << "largest " << largest << " mean " << juce::String (total / (3.0 * pixels), 3) << " over32 "
+              << juce::String (100.0 * (double) over / pixels, 3) << "%\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -126,12 +162,15 @@ int main (int argc, char** argv)
 
     if (args.size() == 3 && args[0] == "compare")
         return compare (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]));
+    if (args.size() == 3 && args[0] == "compare-images")
+        return compareImages (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]));
     if (args.size() == 3 && args[1] == "write")
         return write (cwd.getChildFile (args[0]), cwd.getChildFile (args[2]));
     if (args.size() == 3 && args[1] == "check")
         return check (cwd.getChildFile (args[0]), cwd.getChildFile (args[2]));
 
     std::cerr << "usage: vornic_cross_state BUNDLE write|check STATE\n"
-                 "       vornic_cross_state compare A.wav B.wav\n";
+                 "       vornic_cross_state compare A.wav B.wav\n"
+                 "       vornic_cross_state compare-images A.png B.png\n";
     return 2;
 }

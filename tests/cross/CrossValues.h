@@ -22,7 +22,7 @@ inline constexpr std::array<Setting, 15> settings { {
     { "feedback", "-41" },
     { "delay", "3.3 ms" },
     { "centre", "1.7k" },
-    { "stages", "10" },
+    { "stages", "8" },
     { "voices", "3" },
     { "spread", "71" },
     { "mix", "58" },
