@@ -82,7 +82,8 @@ int check (const juce::File& bundle, const juce::File& source)
     return wrong == 0 ? 0 : 1;
 }
 
-/** Prints the RMS of the difference over both files' length, in dB relative to full scale. */
+/** Prints the RMS of the difference over both files' length in dB relative to full scale, its
+    peak, and the first file's RMS level (refused below -60 dB). */
 int compare (const juce::File& a, const juce::File& b)
 {
     juce::AudioFormatManager formats;
@@ -106,18 +107,26 @@ int compare (const juce::File& a, const juce::File& b)
     ra->read (&ba, 0, length, 0, true, true);
     rb->read (&bb, 0, length, 0, true, true);
 
-    double sum = 0.0, peak = 0.0;
+    double sum = 0.0, peak = 0.0, signal = 0.0;
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < length; ++i)
         {
             const double d = (double) ba.getSample (c, i) - (double) bb.getSample (c, i);
             sum += d * d;
             peak = std::max (peak, std::abs (d));
+            signal += (double) ba.getSample (c, i) * (double) ba.getSample (c, i);
         }
+    // Two silent files would match for nothing.
+    const auto level = 10.0 * std::log10 (std::max (1.0e-30, signal / std::max (1.0, (double) length * channels)));
+    if (level < -60.0)
+    {
+        std::cerr << "vornic_cross_state: " << a.getFullPathName() << " is nearly silent\n";
+        return 1;
+    }
     const auto rms = std::sqrt (sum / std::max (1.0, (double) length * channels));
     const auto db = rms > 0.0 ? 20.0 * std::log10 (rms) : -std::numeric_limits<double>::infinity();
     std::cout << "rms-difference-db " << (rms > 0.0 ? juce::String (db, 2) : juce::String ("-inf")) << " peak "
-              << juce::String (peak, 12) << "\n";
+              << juce::String (peak, 12) << " signal-rms-db " << juce::String (level, 1) << "\n";
     return 0;
 }
 /** Prints, for two pictures of one size, the largest difference of any colour channel of any
