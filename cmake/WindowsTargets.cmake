@@ -75,6 +75,14 @@ gtest_discover_tests(vornic_host_tests
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS windows TIMEOUT 600 RESOURCE_LOCK x-display-focus)
 
+# Version resources, DLLs needed and the module's exports, as a Windows machine reads them.
+find_program(VORNIC_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+add_test(NAME win.binaries
+    COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/check-binaries.sh" "${VORNIC_OBJDUMP}" "${PROJECT_VERSION}"
+            "$<TARGET_FILE:VornicModulator_VST3>" "$<TARGET_FILE:VornicModulator_Standalone>"
+            "$<TARGET_FILE:vornic-render>" "$<TARGET_FILE:vornic-presets>")
+set_tests_properties(win.binaries PROPERTIES LABELS windows)
+
 # The same sound, states and preset files on both platforms, against the Linux build beside this one.
 set(VORNIC_LINUX_BUILD "${PROJECT_SOURCE_DIR}/build" CACHE PATH "The Linux build to compare with")
 foreach(_check renders states presets editor-pictures)
