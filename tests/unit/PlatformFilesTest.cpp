@@ -118,7 +118,12 @@ juce::ValueTree smallSnapshot()
 class PlatformFiles : public ::testing::Test
 {
 protected:
-    void TearDown() override { vexel::PresetFolder (codeWord).getProductFolder().deleteRecursively(); }
+    void TearDown() override
+    {
+        const auto productFolder = vexel::PresetFolder (codeWord).getProductFolder();
+        productFolder.deleteRecursively();
+        productFolder.getParentDirectory().deleteFile(); // only when empty
+    }
 
     PlatformHome home;
     const juce::String codeWord = uniqueCodeWord();
@@ -227,7 +232,9 @@ TEST_F (PlatformFiles, MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid)
     EXPECT_EQ (vexel::systemtrash::moveToTrashMenuText ("Old Idea"), "Move \"Old Idea\" to Trash");
 #endif
 
-    ASSERT_TRUE (folder.deletePreset (file));
+    // Wine keeps its Recycle Bin in the freedesktop.org trash and refuses files while
+    // $XDG_DATA_HOME/Trash (or ~/.local/share/Trash) does not exist.
+    ASSERT_TRUE (folder.deletePreset (file)) << "the trash refused the file";
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (presets.isDirectory()) << "only the file goes";
 
@@ -256,11 +263,9 @@ TEST_F (PlatformFiles, MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid)
         ASSERT_TRUE (blocker.replaceWithText ("x"));
         home.set ("XDG_DATA_HOME", blocker.getChildFile ("share"));
 #endif
-        const auto moved = folder.deletePreset (file);
-        EXPECT_EQ (moved, ! file.exists()) << "the answer matches the folder";
-#if ! JUCE_WINDOWS
-        EXPECT_FALSE (moved);
-#endif
+        // Wine answers 0 here with the operation marked aborted; the file must not count as moved.
+        EXPECT_FALSE (folder.deletePreset (file));
+        EXPECT_TRUE (file.existsAsFile());
     }
 }
 
