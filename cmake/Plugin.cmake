@@ -2,7 +2,6 @@
 # the product; the VST3, LV2 and Standalone wrappers, the unit tests, benchmarks and tools link it.
 set(VORNIC_LV2_URI "urn:quenmar-engineering:vornic-modulator")
 
-set(VORNIC_FORMATS VST3 LV2 Standalone)
 if(VORNIC_UNIT_ONLY)
     set(VORNIC_FORMATS VST3)
 endif()

@@ -129,7 +129,7 @@ private:
 juce::Typeface::Ptr makeTabular (const juce::Typeface::Ptr& source)
 {
     float narrowest = std::numeric_limits<float>::max(), widest = 0.0f;
-    for (char c = '0'; c <= '9'; ++c)
+    for (juce::juce_wchar c = '0'; c <= '9'; ++c)
     {
         const auto w = source->getStringWidth (juce::String::charToString (c));
         narrowest = juce::jmin (narrowest, w);
