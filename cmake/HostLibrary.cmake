@@ -1,6 +1,6 @@
 # A second JUCE configuration for the programs that host the built plug-in the way a DAW does
-# (the renderer and the host tests): VST3 hosting and audio files, including FLAC from the system.
-pkg_check_modules(VORNIC_FLAC REQUIRED IMPORTED_TARGET flac)
+# (the renderer and the host tests): VST3 hosting and audio files, including FLAC from the system
+# where the platform has it.
 
 add_library(vornic_host STATIC
     tools/host/HostedPlugin.cpp
@@ -17,7 +17,7 @@ target_compile_definitions(vornic_host PUBLIC
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=0
     JUCE_PLUGINHOST_LADSPA=0
-    JUCE_USE_FLAC=1
+    JUCE_USE_FLAC=${VORNIC_HOST_READS_FLAC}
     JUCE_INCLUDE_FLAC_CODE=0
     JUCE_USE_OGGVORBIS=0
     JUCE_USE_MP3AUDIOFORMAT=0
@@ -42,5 +42,4 @@ target_link_libraries(vornic_host
         juce::juce_audio_formats
         juce::juce_recommended_config_flags
     PUBLIC
-        PkgConfig::VORNIC_FLAC
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        ${VORNIC_HOST_FILE_LIBS})

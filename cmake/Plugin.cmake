@@ -2,7 +2,6 @@
 # the product; the VST3, LV2 and Standalone wrappers, the unit tests, benchmarks and tools link it.
 set(VORNIC_LV2_URI "urn:quenmar-engineering:vornic-modulator")
 
-set(VORNIC_FORMATS VST3 LV2 Standalone)
 if(VORNIC_UNIT_ONLY)
     set(VORNIC_FORMATS VST3)
 endif()
@@ -75,6 +74,11 @@ target_link_libraries(VornicModulator
         juce::juce_dsp
         juce::juce_gui_basics
         juce::juce_recommended_config_flags)
+
+# The Recycle Bin and the folder opener call the shell directly.
+if(WIN32)
+    target_link_libraries(VornicModulator PUBLIC shell32)
+endif()
 
 # Other targets compile against the same JUCE configuration without compiling JUCE again.
 function(vornic_link_core target)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set up, build and run every test (unit, host and GUI) of the Release build.
+# Set up, build and run every test (unit, host and GUI) of the Release build, then the Windows build's
+# tests under Wine (and the comparisons between the two builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,5 +8,7 @@ bash scripts/bootstrap.sh
 bash scripts/build.sh
 
 # Window tests need a display; everything else runs headless anyway.
-cd build
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 -j 2
+(cd build && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 -j 2)
+
+bash scripts/build-windows.sh
+xvfb-run -a -s "-screen 0 1920x1080x24" bash scripts/test-windows.sh

@@ -1,19 +1,36 @@
 #include "framework/editor/FolderOpener.h"
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+#else
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#if JUCE_LINUX || JUCE_BSD
 #include <unistd.h>
 #endif
 
 namespace vexel
 {
 
-#if JUCE_LINUX || JUCE_BSD
 namespace
 {
+#if JUCE_WINDOWS
+bool startForReal (const juce::StringArray& arguments)
+{
+    const auto verb = arguments[0];
+    const auto file = arguments[1];
+    const auto result =
+        ::ShellExecuteW (nullptr, verb.toWideCharPointer(), file.toWideCharPointer(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Values above 32 mean success.
+    return reinterpret_cast<INT_PTR> (result) > 32;
+}
+#else
 juce::File findOnPath (const juce::String& program)
 {
     juce::StringArray folders;
@@ -38,34 +55,49 @@ std::vector<std::unique_ptr<juce::ChildProcess>>& launchedOpeners()
     static std::vector<std::unique_ptr<juce::ChildProcess>> children;
     return children;
 }
-} // namespace
 
-juce::String openFolderInFileManager (const juce::File& folder)
+bool startForReal (const juce::StringArray& arguments)
 {
     auto& children = launchedOpeners();
     children.erase (std::remove_if (children.begin(), children.end(), [] (auto& c) { return ! c->isRunning(); }),
                     children.end());
 
-    juce::StringArray arguments;
-    if (const auto xdgOpen = findOnPath ("xdg-open"); xdgOpen != juce::File())
-        arguments = { xdgOpen.getFullPathName(), folder.getFullPathName() };
-    else if (const auto gio = findOnPath ("gio"); gio != juce::File())
-        arguments = { gio.getFullPathName(), "open", folder.getFullPathName() };
-    else
-        return "No file manager opener found (xdg-open or gio). The presets are in " + folder.getFullPathName();
-
     auto child = std::make_unique<juce::ChildProcess>();
     if (! child->start (arguments, 0))
-        return "Could not start " + arguments[0] + ".";
+        return false;
 
     children.push_back (std::move (child));
-    return {};
-}
-#else
-juce::String openFolderInFileManager (const juce::File& folder)
-{
-    return folder.startAsProcess() ? juce::String() : "Could not open " + folder.getFullPathName();
+    return true;
 }
 #endif
+} // namespace
+
+#if JUCE_WINDOWS
+juce::StringArray folderOpenerArguments (const juce::File& folder)
+{
+    return { "explore", folder.getFullPathName() };
+}
+#else
+juce::StringArray folderOpenerArguments (const juce::File& folder)
+{
+    if (const auto xdgOpen = findOnPath ("xdg-open"); xdgOpen != juce::File())
+        return { xdgOpen.getFullPathName(), folder.getFullPathName() };
+
+    if (const auto gio = findOnPath ("gio"); gio != juce::File())
+        return { gio.getFullPathName(), "open", folder.getFullPathName() };
+
+    return {};
+}
+#endif
+
+juce::String openFolderInFileManager (const juce::File& folder, const FolderLauncher& launch)
+{
+    const auto arguments = folderOpenerArguments (folder);
+    if (arguments.isEmpty())
+        return "No file manager opener found (xdg-open or gio). The presets are in " + folder.getFullPathName();
+
+    const auto started = launch ? launch (arguments) : startForReal (arguments);
+    return started ? juce::String() : "Could not open " + folder.getFullPathName();
+}
 
 } // namespace vexel

@@ -1,6 +1,11 @@
 #include "framework/editor/GraphicsLibraries.h"
 
-#include <juce_core/juce_core.h>
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace vexel
 {
@@ -9,10 +14,11 @@ namespace
 bool pinned = false;
 } // namespace
 
-void pinGraphicsLibraries()
+juce::StringArray pinGraphicsLibraries()
 {
+    juce::StringArray pinnedNow;
     if (pinned)
-        return;
+        return pinnedNow;
 
     // Set before the attempt: a failure is not retried with every editor.
     pinned = true;
@@ -20,20 +26,24 @@ void pinGraphicsLibraries()
 #if JUCE_WINDOWS
     juce::DynamicLibrary kernel;
     if (! kernel.open ("kernel32.dll"))
-        return;
+        return pinnedNow;
 
-    using GetModuleHandleExW = int (__stdcall*) (unsigned long, const wchar_t*, void**);
-    if (auto* getHandle = (GetModuleHandleExW) kernel.getFunction ("GetModuleHandleExW"))
+    // The exported symbol comes as an untyped address; it is called through its declared type.
+    using GetModuleHandleExFunction = decltype (&::GetModuleHandleExW);
+    if (auto* getHandle = reinterpret_cast<GetModuleHandleExFunction> (kernel.getFunction ("GetModuleHandleExW")))
     {
-        constexpr unsigned long pinFlag = 1; // GET_MODULE_HANDLE_EX_FLAG_PIN
         for (auto* name : { L"d2d1.dll", L"d3d11.dll", L"dxgi.dll", L"dcomp.dll", L"dwrite.dll" })
         {
-            void* module = nullptr;
-            getHandle (pinFlag, name, &module);
+            // Succeeds only for a library the process has loaded; others are left alone.
+            HMODULE module = nullptr;
+            if (getHandle (GET_MODULE_HANDLE_EX_FLAG_PIN, name, &module) != 0)
+                pinnedNow.add (juce::String (name));
         }
     }
     kernel.close();
 #endif
+
+    return pinnedNow;
 }
 
 bool areGraphicsLibrariesPinned() noexcept

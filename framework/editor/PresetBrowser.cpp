@@ -5,6 +5,7 @@
 #include "framework/controls/Palette.h"
 #include "framework/controls/TextHelpers.h"
 #include "framework/editor/FolderOpener.h"
+#include "framework/presets/SystemTrash.h"
 #include "framework/processor/VexelProcessor.h"
 
 #include <algorithm>
@@ -255,8 +256,8 @@ juce::PopupMenu PresetBrowser::buildActionsMenu (int c) const
         if (! entry.isFactory)
         {
             menu.addItem (renamePreset, quoted ("Rename ", entry.name, "..."));
-            // Presets go to the desktop's Trash, from where the user can restore them.
-            menu.addItem (moveToTrash, quoted ("Move ", entry.name, " to Trash"));
+            // Presets go to the desktop's trash, from where the user can restore them.
+            menu.addItem (moveToTrash, systemtrash::moveToTrashMenuText (entry.name));
         }
     }
 
@@ -297,7 +298,7 @@ void PresetBrowser::performAction (int result, int c, const juce::String& entryN
     case moveToTrash:
         setNotice ({});
         if (sameEntry && ! s.deletePreset (c))
-            setNotice (quoted ("Could not move ", entryName, " to the Trash."));
+            setNotice (quoted ("Could not move ", entryName, " to the " + systemtrash::getTrashName() + "."));
         break;
 
     case useAsDefault:
@@ -312,7 +313,9 @@ void PresetBrowser::performAction (int result, int c, const juce::String& entryN
         break;
 
     case resetDefault:
-        setNotice (s.resetDefaultToInit() ? juce::String() : "Could not move the Default preset to the Trash.");
+        setNotice (s.resetDefaultToInit()
+                       ? juce::String()
+                       : "Could not move the Default preset to the " + systemtrash::getTrashName() + ".");
         break;
 
     case showFolder:

@@ -1,6 +1,15 @@
 #include "framework/presets/SystemTrash.h"
 
-#if JUCE_LINUX || JUCE_BSD
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+#else
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +20,55 @@
 
 namespace vexel::systemtrash
 {
+
+#if JUCE_WINDOWS
+juce::File getTrashFolder()
+{
+    return {};
+}
+
+juce::String getTrashName()
+{
+    return "Recycle Bin";
+}
+
+juce::String moveToTrashMenuText (const juce::String& presetName)
+{
+    return "Delete \"" + presetName + "\" (to Recycle Bin)";
+}
+
+bool moveToTrash (const juce::File& file)
+{
+    if (! file.exists())
+        return true;
+
+    // The shell takes a list of paths, each NUL-terminated, ended by an empty one; the path must
+    // be absolute or the Recycle Bin cannot put the file back.
+    std::wstring from (static_cast<const wchar_t*> (file.getFullPathName().toWideCharPointer()));
+    from.push_back (L'\0');
+
+    SHFILEOPSTRUCTW operation {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    // Undoable and silent; but a file the Recycle Bin cannot take is not deleted for good
+    // without asking.
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT | FOF_WANTNUKEWARNING;
+
+    const auto result = ::SHFileOperationW (&operation);
+
+    // The answer alone is not enough: an operation the shell aborted still answers 0.
+    return result == 0 && ! operation.fAnyOperationsAborted && ! file.exists();
+}
+#else
+juce::String getTrashName()
+{
+    return "Trash";
+}
+
+juce::String moveToTrashMenuText (const juce::String& presetName)
+{
+    return "Move \"" + presetName + "\" to Trash";
+}
 
 juce::File getTrashFolder()
 {
@@ -25,7 +83,6 @@ juce::File getTrashFolder()
     return base.getChildFile ("Trash");
 }
 
-#if JUCE_LINUX || JUCE_BSD
 namespace
 {
 juce::String encodePath (const juce::String& path)
@@ -123,11 +180,6 @@ bool moveToTrash (const juce::File& file)
     }
 
     return false;
-}
-#else
-bool moveToTrash (const juce::File& file)
-{
-    return ! file.exists() || file.moveToTrash();
 }
 #endif
 

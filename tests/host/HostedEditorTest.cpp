@@ -1,12 +1,11 @@
-// The built bundle's editor as a DAW shows it: embedded in a real X window through JUCE's VST3
+// The built bundle's editor as a DAW shows it: embedded in a real native window through JUCE's VST3
 // hosting, resized by the host, closed and opened again, two instances at once. Written against
-// whatever editor the bundle returns: the plug-in's own X window always has the size the host
+// whatever editor the bundle returns: the plug-in's own native window always has the size the host
 // sees, and an editor that saves its scale ends every resize at its design proportion and at
 // that scale.
 
 #include "tests/host/HostFixture.h"
-
-#include <X11/Xlib.h>
+#include "tests/support/NativeWindows.h"
 
 #include <cmath>
 
@@ -48,67 +47,17 @@ struct HostWindow : juce::Component
             setSize (editor->getWidth(), editor->getHeight());
     }
 
-    /** Native windows below this window's X window: the plug-in's view puts its own there. */
-    int countNativeChildren() const
-    {
-        auto* peer = getPeer();
-        if (peer == nullptr)
-            return 0;
-        auto* display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return 0;
-        const auto count = countBelow (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
-        XCloseDisplay (display);
-        return count;
-    }
+    /** Native windows below this window's own: the plug-in's view puts its own there. */
+    int countNativeChildren() const { return (int) nativeWindowSizes().size(); }
 
     /** The sizes of the native windows below this one, depth first. */
     std::vector<juce::Point<int>> nativeWindowSizes() const
     {
-        std::vector<juce::Point<int>> sizes;
         auto* peer = getPeer();
-        auto* display = peer != nullptr ? XOpenDisplay (nullptr) : nullptr;
-        if (display == nullptr)
-            return sizes;
-        collectSizes (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), sizes);
-        XCloseDisplay (display);
-        return sizes;
+        return peer != nullptr ? vornic::test::nativeWindowSizesBelow (*peer) : std::vector<juce::Point<int>> {};
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-
-private:
-    static void collectSizes (Display* display, ::Window window, std::vector<juce::Point<int>>& sizes)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree (display, window, &root, &parent, &children, &n) == 0)
-            return;
-        for (unsigned int i = 0; i < n; ++i)
-        {
-            int x = 0, y = 0;
-            unsigned int w = 0, h = 0, border = 0, depth = 0;
-            XGetGeometry (display, children[i], &root, &x, &y, &w, &h, &border, &depth);
-            sizes.push_back ({ (int) w, (int) h });
-            collectSizes (display, children[i], sizes);
-        }
-        if (children != nullptr)
-            XFree (children);
-    }
-
-    static int countBelow (Display* display, ::Window window)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree (display, window, &root, &parent, &children, &n) == 0)
-            return 0;
-        int total = (int) n;
-        for (unsigned int i = 0; i < n; ++i)
-            total += countBelow (display, children[i]);
-        if (children != nullptr)
-            XFree (children);
-        return total;
-    }
 };
 
 juce::Point<int> sizeOf (const juce::Component& c)
@@ -188,9 +137,8 @@ TEST (HostedEditor, opensInARealWindowAndTheHostSeesTheSizeItAsksFor)
     HostWindow window (*plugin);
     ASSERT_NE (window.editor, nullptr);
     const auto first = settledSize (*window.editor);
-    EXPECT_GT (first.x, 100);
-    EXPECT_GT (first.y, 100);
-    EXPECT_GE (window.countNativeChildren(), 1) << "the plug-in's view lives in an X window of its own";
+    EXPECT_EQ (first, juce::Point<int> (820, 620)) << "a new instance's editor opens at its design size";
+    EXPECT_GE (window.countNativeChildren(), 1) << "the plug-in's view lives in a native window of its own";
     EXPECT_EQ (sizeOf (window), first) << "the host window took the editor's size";
     expectNativeWindowsShow (window, first);
 

@@ -3,6 +3,7 @@
 #include "framework/controls/Palette.h"
 #include "framework/editor/HeaderBar.h"
 #include "product/dsp/KestroProcessor.h"
+#include "tools/gallery/GalleryHome.h"
 
 #include <cstdlib>
 
@@ -75,7 +76,7 @@ void renderHeaderSheets (vexel::LookAndFeel& lnf,
     const auto home = juce::File::createTempFile ("vornic-gallery-home");
     home.createDirectory();
     const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setGalleryHome (home.getFullPathName());
 
     {
         kestro::KestroProcessor processor;
@@ -160,6 +161,6 @@ void renderHeaderSheets (vexel::LookAndFeel& lnf,
         canvas.setLookAndFeel (nullptr);
     }
 
-    ::setenv ("HOME", savedHome.toRawUTF8(), 1);
+    setGalleryHome (savedHome);
     home.deleteRecursively();
 }

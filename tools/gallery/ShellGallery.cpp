@@ -1,6 +1,7 @@
 #include "tools/gallery/ShellGallery.h"
 
 #include "tests/support/ShellTestEditor.h"
+#include "tools/gallery/GalleryHome.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ void renderShellSheets (const std::function<void (const juce::Image&, const juce
     const auto home = juce::File::createTempFile ("vornic-shell-gallery");
     home.createDirectory();
     const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setGalleryHome (home.getFullPathName());
 
     {
         kestro::KestroProcessor processor;
@@ -42,6 +43,6 @@ void renderShellSheets (const std::function<void (const juce::Image&, const juce
         }
     }
 
-    ::setenv ("HOME", savedHome.toRawUTF8(), 1);
+    setGalleryHome (savedHome);
     home.deleteRecursively();
 }

@@ -5,9 +5,25 @@ namespace vornic::host
 
 juce::File installedBundle()
 {
+#if JUCE_WINDOWS
+    return juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory)
+        .getChildFile ("Common Files")
+        .getChildFile ("VST3")
+        .getChildFile ("Vornic Modulator.vst3");
+#else
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
         .getChildFile (".vst3")
         .getChildFile ("Vornic Modulator.vst3");
+#endif
+}
+
+juce::File moduleFileOf (const juce::File& bundle)
+{
+#if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+#endif
+    return bundle;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
@@ -21,7 +37,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, d
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    format.findAllTypesForFile (types, moduleFileOf (bundle).getFullPathName());
 
     if (types.isEmpty())
     {

@@ -11,6 +11,10 @@ namespace vornic::host
 juce::File installedBundle();
 
 /** Loads a VST3 bundle through JUCE's VST3 hosting, as a DAW does. Null with a message on failure. */
+/** What JUCE's VST3 hosting opens for a bundle: the bundle folder itself, except on Windows,
+    where it takes only the module file inside ("Contents/x86_64-win/<bundle name>"). */
+juce::File moduleFileOf (const juce::File& bundle);
+
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
                                                      juce::String& error);
 

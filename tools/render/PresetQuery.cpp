@@ -7,8 +7,9 @@ namespace
 {
 bool runPresetsTool (const juce::StringArray& arguments, juce::String& output, juce::String& error)
 {
-    const auto tool =
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("vornic-presets");
+    // Beside the renderer, with the same extension (".exe" on Windows).
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto tool = self.getSiblingFile ("vornic-presets" + self.getFileExtension());
     if (! tool.existsAsFile())
     {
         error = "vornic-presets is missing beside the renderer (" + tool.getFullPathName() + ")";

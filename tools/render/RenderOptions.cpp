@@ -10,7 +10,7 @@ juce::String renderUsage()
     return "usage: vornic-render [options] [id=value ...]\n"
            "  --out FILE        output WAV file (required); replaced only when the render succeeds\n"
            "  --in FILE         input WAV, AIFF or FLAC file (default: a built-in demo signal)\n"
-           "  --plugin PATH     VST3 bundle (default: ~/.vst3/Vornic Modulator.vst3)\n"
+           "  --plugin PATH     VST3 bundle (default: the installed one)\n"
            "  --rate HZ         sample rate of the demo signal (default 48000)\n"
            "  --block N         block size (default 512)\n"
            "  --tail SECONDS    extra time rendered after the input (default: the plug-in's tail)\n"

@@ -48,7 +48,9 @@ int main (int argc, char** argv)
     }
 
     // As DAWs do: a plug-in message thread writing to a pipe that is closing must not kill the host.
+#ifdef SIGPIPE // Windows has no such signal
     std::signal (SIGPIPE, SIG_IGN);
+#endif
     juce::ScopedJuceInitialiser_GUI juce;
     const auto result = vornic::render::render (options);
 

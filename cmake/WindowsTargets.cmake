@@ -1,0 +1,92 @@
+# Targets of the Windows cross build after the plug-in: its image libraries, the renderer and the
+# preset tool, and the test programs that ctest runs under Wine (the emulator set in Windows.cmake).
+target_link_libraries(VornicModulator PRIVATE vornic_windows_image_libs)
+
+# JUCE gives only the Standalone its version resource (product, vendor, version in the file's
+# properties); the VST3 module carries the same one.
+get_target_property(_generated VornicModulator JUCE_GENERATED_SOURCES_DIRECTORY)
+target_sources(VornicModulator_VST3 PRIVATE "${_generated}/resources.rc")
+
+# GoogleTest from Debian's sources, compiled like our own code (the host's libraries are Linux ones).
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+# The guard's counting library interposes the C runtime, which a Windows process does not allow:
+# the guard's scope links without it and counts nothing, as in the sanitizer builds.
+set(VORNIC_GUARD_SUPPORT_SOURCES "${PROJECT_SOURCE_DIR}/tests/support/AudioThreadGuard.cpp")
+function(vornic_link_guard target)
+endfunction()
+
+add_library(vornic_test_main STATIC tests/support/TestMain.cpp ${VORNIC_GUARD_SUPPORT_SOURCES})
+vornic_link_core(vornic_test_main)
+target_link_libraries(vornic_test_main PUBLIC GTest::gtest)
+vornic_warnings_for_sources(${VORNIC_GUARD_SUPPORT_SOURCES})
+
+# The unit tests but those about the guard's own counting and call sites and those that build a
+# home folder of their own through HOME or make POSIX named pipes.
+file(GLOB VORNIC_UNIT_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/unit/*.cpp")
+foreach(_linuxOnly RealtimeGuardTest AudioThreadSafetyTest
+                   ABCompareUndoTest PresetFileTest PresetManagerTest SafeXmlTest StatePersistenceTest)
+    list(REMOVE_ITEM VORNIC_UNIT_TEST_SOURCES "${PROJECT_SOURCE_DIR}/tests/unit/${_linuxOnly}.cpp")
+endforeach()
+add_executable(vornic_unit_tests ${VORNIC_UNIT_TEST_SOURCES})
+vornic_link_core(vornic_unit_tests)
+target_link_libraries(vornic_unit_tests PRIVATE vornic_test_main GTest::gtest)
+vornic_warnings_for_sources(${VORNIC_UNIT_TEST_SOURCES})
+
+include(cmake/HostLibrary.cmake)
+include(cmake/CrossPlatform.cmake)
+add_subdirectory(tools/render)
+add_subdirectory(tools/presets)
+add_subdirectory(tools/gallery)
+
+# The unit tests run in the build folder's Wine prefix, where the user's folders are Wine's.
+gtest_discover_tests(vornic_unit_tests
+    TEST_PREFIX "win.unit."
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS windows TIMEOUT 300)
+
+# The host tests against the Windows bundle: all but those that read the module's ELF symbols, count
+# through the guard or drive the X11 pointer.
+set(_hostTests HostedPluginTest HostedBypassTest HostedStateTest HostedEditorTest)
+list(TRANSFORM _hostTests PREPEND "${PROJECT_SOURCE_DIR}/tests/host/")
+list(TRANSFORM _hostTests APPEND ".cpp")
+add_executable(vornic_host_tests "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp" ${_hostTests}
+    "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsWin32.cpp")
+vornic_warnings_for_sources(${_hostTests} "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsWin32.cpp")
+target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest)
+target_include_directories(vornic_host_tests SYSTEM PRIVATE
+    "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK")
+# Wine shows the Linux file system as drive Z:.
+target_compile_definitions(vornic_host_tests PRIVATE
+    VORNIC_VST3_MODULE="Z:$<TARGET_FILE:VornicModulator_VST3>")
+add_dependencies(vornic_host_tests VornicModulator_VST3)
+gtest_discover_tests(vornic_host_tests
+    TEST_PREFIX "win.host."
+    TEST_FILTER "-HostedEditor.*"
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS windows TIMEOUT 600)
+# The editor's windows in the one Xvfb display, one test at a time.
+gtest_discover_tests(vornic_host_tests
+    TEST_PREFIX "win.host."
+    TEST_FILTER "HostedEditor.*"
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS windows TIMEOUT 600 RESOURCE_LOCK x-display-focus)
+
+# Version resources, DLLs needed and the module's exports, as a Windows machine reads them.
+find_program(VORNIC_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+add_test(NAME win.binaries
+    COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/check-binaries.sh" "${VORNIC_OBJDUMP}" "${PROJECT_VERSION}"
+            "$<TARGET_FILE:VornicModulator_VST3>" "$<TARGET_FILE:VornicModulator_Standalone>"
+            "$<TARGET_FILE:vornic-render>" "$<TARGET_FILE:vornic-presets>")
+set_tests_properties(win.binaries PROPERTIES LABELS windows)
+
+# The same sound, states and preset files on both platforms, against the Linux build beside this one.
+set(VORNIC_LINUX_BUILD "${PROJECT_SOURCE_DIR}/build" CACHE PATH "The Linux build to compare with")
+foreach(_check renders states presets editor-pictures)
+    add_test(NAME win.cross.${_check}
+        COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/cross-platform.sh" ${_check} "${VORNIC_LINUX_BUILD}" "${CMAKE_BINARY_DIR}")
+    set_tests_properties(win.cross.${_check} PROPERTIES LABELS windows TIMEOUT 1200 RESOURCE_LOCK wine-cross)
+endforeach()

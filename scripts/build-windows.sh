@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows x64 VST3, Standalone, tools and test programs into build-windows/ with
+# Debian's MinGW-w64, and packs Vornic-Modulator-<version>-win64.zip. Installs what is missing
+# (Debian packages only) and builds libpng and libjpeg-turbo for MinGW once per machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+as_root()
+{
+    if [[ $(id -u) -eq 0 ]]; then "$@"; elif command -v sudo > /dev/null; then sudo "$@"; else return 1; fi
+}
+
+bash scripts/bootstrap.sh
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev dpkg-dev wine wine64 xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+# libpng and libjpeg-turbo come from Debian's source packages of the main suite.
+codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+src_list=/etc/apt/sources.list.d/vornic-deb-src.sources
+need_update=0
+if [[ ! -f "$src_list" ]]; then
+    as_root tee "$src_list" > /dev/null <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    need_update=1
+fi
+if ((${#missing[@]})); then
+    echo "build-windows: installing ${missing[*]}"
+    need_update=1
+fi
+if ((need_update)); then
+    as_root apt-get update -qq
+fi
+if ((${#missing[@]})); then
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+libs="$(bash scripts/fetch-windows-libs.sh)"
+
+jobs="${VORNIC_JOBS:-$(nproc)}"
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIC_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WindowsToolchain.cmake" -DVORNIC_WINDOWS_LIBS="$libs"
+cmake --build build-windows -j "$jobs"
+
+# What a Windows user gets, beside the build's own folders: the bundle, the Standalone and the
+# renderer with its preset tool, and the zip with the two products and the install note.
+version="$(sed -n 's/^project(VornicModulator VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+artefacts=build-windows/VornicModulator_artefacts/Release
+rm -rf "build-windows/Vornic Modulator.vst3"
+cp -r "$artefacts/VST3/Vornic Modulator.vst3" "$artefacts/Standalone/Vornic Modulator.exe" \
+    build-windows/bin/vornic-render.exe build-windows/bin/vornic-presets.exe build-windows/
+
+package="Vornic-Modulator-$version-win64"
+stage="build-windows/package/$package"
+rm -rf build-windows/package "build-windows/$package.zip"
+mkdir -p "$stage"
+cp -r "$artefacts/VST3/Vornic Modulator.vst3" "$artefacts/Standalone/Vornic Modulator.exe" "$stage/"
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' cmake/windows/Install.txt > "$stage/Install.txt"
+(cd build-windows/package && cmake -E tar cf "../$package.zip" --format=zip "$package")
+echo "build-windows: wrote build-windows/$package.zip"

@@ -1,0 +1,343 @@
+// Where the product meets the desktop: the documents folder for presets, the settings file, the
+// trash, the folder opener and the pinned graphics libraries. Each test checks this platform's
+// form: on Windows against the shell's own known folders, on Linux against an isolated home.
+#include "framework/editor/EditorSettings.h"
+#include "framework/editor/FolderOpener.h"
+#include "framework/editor/GraphicsLibraries.h"
+#include "framework/presets/PresetFile.h"
+#include "framework/presets/PresetFolder.h"
+#include "framework/presets/SystemTrash.h"
+
+#include <gtest/gtest.h>
+
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+#else
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#endif
+
+namespace vornic::test
+{
+namespace
+{
+
+#if JUCE_WINDOWS
+/** Asked of the shell directly, not through JUCE, so the test does not restate what it checks. */
+juce::File knownFolder (REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    juce::File folder;
+    if (SUCCEEDED (::SHGetKnownFolderPath (id, 0, nullptr, &path)))
+        folder = juce::File (juce::String (path));
+    ::CoTaskMemFree (path);
+    return folder;
+}
+
+/** Windows has no per-process home to redirect; tests run in a private Wine prefix and keep to
+    folders of their own, removed afterwards. */
+class PlatformHome
+{
+public:
+    juce::File documents() const { return knownFolder (FOLDERID_Documents); }
+    juce::File applicationData() const { return knownFolder (FOLDERID_RoamingAppData); }
+};
+#else
+/** A home folder of the test's own, with the XDG folders inside it; the variables it sets are
+    restored afterwards. */
+class PlatformHome
+{
+public:
+    PlatformHome()
+    {
+        root.createDirectory();
+        set ("HOME", root);
+        set ("XDG_DATA_HOME", root.getChildFile (".local/share"));
+        set ("XDG_CONFIG_HOME", root.getChildFile (".config"));
+        documents().createDirectory();
+    }
+
+    ~PlatformHome()
+    {
+        for (const auto& [name, value] : saved)
+        {
+            if (value.has_value())
+                ::setenv (name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv (name.c_str());
+        }
+
+        root.deleteRecursively();
+    }
+
+    juce::File documents() const { return root.getChildFile ("Documents"); }
+    juce::File applicationData() const { return root.getChildFile (".config"); }
+
+    void set (const char* name, const juce::File& value)
+    {
+        if (saved.count (name) == 0)
+        {
+            const auto* old = std::getenv (name);
+            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
+        }
+
+        ::setenv (name, value.getFullPathName().toRawUTF8(), 1);
+    }
+
+    juce::File getRoot() const { return root; }
+
+private:
+    juce::File root { juce::File::createTempFile ("vornic-platform-home") };
+    std::map<std::string, std::optional<std::string>> saved;
+};
+#endif
+
+/** A product code word of the test's own, so its product folder is never a real one. */
+juce::String uniqueCodeWord()
+{
+    return "PlatformTest-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+}
+
+juce::ValueTree smallSnapshot()
+{
+    juce::ValueTree snapshot ("SNAPSHOT");
+    juce::ValueTree param ("PARAM");
+    param.setProperty ("id", "depth", nullptr).setProperty ("value", 42.0f, nullptr);
+    snapshot.appendChild (param, nullptr);
+    return snapshot;
+}
+
+class PlatformFiles : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        const auto productFolder = vexel::PresetFolder (codeWord).getProductFolder();
+        productFolder.deleteRecursively();
+        productFolder.getParentDirectory().deleteFile(); // only when empty
+    }
+
+    PlatformHome home;
+    const juce::String codeWord = uniqueCodeWord();
+};
+
+TEST_F (PlatformFiles, UserPresetsAreSavedInTheUsersDocumentsFolder)
+{
+    const vexel::PresetFolder folder (codeWord);
+    const auto documents = home.documents();
+    ASSERT_TRUE (documents.isDirectory()) << documents.getFullPathName();
+
+    const auto expected = documents.getChildFile ("Quenmar Engineering").getChildFile (codeWord);
+    EXPECT_EQ (folder.getProductFolder(), expected);
+    EXPECT_EQ (folder.getPresetsFolder(), expected.getChildFile ("Presets"));
+
+    juce::StringArray replaced;
+    ASSERT_TRUE (folder.savePreset (smallSnapshot(), "Slow Shimmer", {}, replaced));
+
+    const auto saved = expected.getChildFile ("Presets").getChildFile ("Slow Shimmer.vexelpreset");
+    ASSERT_TRUE (saved.existsAsFile()) << "folders created on the way";
+    EXPECT_TRUE (vexel::readPresetFile (saved).isValid());
+
+    const auto found = folder.scanUserPresets();
+    ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ (found[0].file, saved);
+}
+
+TEST_F (PlatformFiles, EditorSettingsAreKeptInTheUsersApplicationDataFolder)
+{
+    const auto expected = home.applicationData().getChildFile ("Quenmar Engineering").getChildFile ("settings.xml");
+    EXPECT_EQ (vexel::getEditorSettingsFile(), expected);
+
+    auto& settings = vexel::getEditorSettings();
+    ASSERT_EQ (settings.getFile(), expected) << "the settings of this process were opened elsewhere";
+
+    // On Windows this is the user's own file: it is put back as it was.
+    const auto existed = expected.existsAsFile();
+    const auto original = settings.getValue ("skin");
+
+    settings.setValue ("skin", "dark");
+    ASSERT_TRUE (settings.saveIfNeeded());
+    ASSERT_TRUE (expected.existsAsFile()) << "folders created on the way";
+    EXPECT_TRUE (expected.loadFileAsString().contains ("\"dark\""));
+
+    if (existed)
+    {
+        settings.setValue ("skin", original);
+        EXPECT_TRUE (settings.saveIfNeeded());
+    }
+    else
+    {
+        settings.removeValue ("skin");
+        EXPECT_TRUE (settings.saveIfNeeded());
+        expected.deleteFile();
+        expected.getParentDirectory().deleteFile(); // only when empty
+    }
+}
+
+//==================================================================================================
+// The trash answers true only when the file has left the presets folder, and the desktop keeps it.
+
+#if JUCE_WINDOWS
+/** A file the shell cannot delete while this handle is open (no sharing at all). */
+class HeldOpen
+{
+public:
+    explicit HeldOpen (const juce::File& file)
+        : handle (::CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~HeldOpen()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle (handle);
+    }
+    bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle;
+};
+
+/** Items in the Recycle Bins of all drives. */
+long long recycleBinItems()
+{
+    SHQUERYRBINFO info {};
+    info.cbSize = sizeof (info);
+    return SUCCEEDED (::SHQueryRecycleBinW (nullptr, &info)) ? (long long) info.i64NumItems : -1;
+}
+#endif
+
+TEST_F (PlatformFiles, MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid)
+{
+    const vexel::PresetFolder folder (codeWord);
+    const auto presets = folder.getPresetsFolder();
+    ASSERT_TRUE (presets.createDirectory());
+    const auto file = presets.getChildFile ("Old Idea.vexelpreset");
+    ASSERT_TRUE (file.replaceWithText ("keep me"));
+
+#if JUCE_WINDOWS
+    EXPECT_EQ (vexel::systemtrash::getTrashName(), "Recycle Bin");
+    EXPECT_EQ (vexel::systemtrash::moveToTrashMenuText ("Old Idea"), "Delete \"Old Idea\" (to Recycle Bin)");
+    const auto before = recycleBinItems();
+#else
+    EXPECT_EQ (vexel::systemtrash::getTrashName(), "Trash");
+    EXPECT_EQ (vexel::systemtrash::moveToTrashMenuText ("Old Idea"), "Move \"Old Idea\" to Trash");
+#endif
+
+    // Wine keeps its Recycle Bin in the freedesktop.org trash and refuses files while
+    // $XDG_DATA_HOME/Trash (or ~/.local/share/Trash) does not exist.
+    ASSERT_TRUE (folder.deletePreset (file)) << "the trash refused the file";
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (presets.isDirectory()) << "only the file goes";
+
+#if JUCE_WINDOWS
+    // Where the shell reports its bin, the file is counted in it.
+    if (before >= 0)
+    {
+        EXPECT_EQ (recycleBinItems(), before + 1);
+    }
+#else
+    const auto trashed = vexel::systemtrash::getTrashFolder().getChildFile ("files/Old Idea.vexelpreset");
+    EXPECT_EQ (trashed.loadFileAsString(), "keep me");
+#endif
+
+    EXPECT_TRUE (folder.deletePreset (file)) << "a file already gone counts as moved";
+
+    // A file the trash cannot take stays where it was, and the answer says so.
+    ASSERT_TRUE (file.replaceWithText ("still here"));
+    {
+#if JUCE_WINDOWS
+        HeldOpen held (file);
+        ASSERT_TRUE (held.isOpen());
+#else
+        // No trash can be made below a plain file.
+        const auto blocker = home.getRoot().getChildFile ("not-a-folder");
+        ASSERT_TRUE (blocker.replaceWithText ("x"));
+        home.set ("XDG_DATA_HOME", blocker.getChildFile ("share"));
+#endif
+        // Wine answers 0 here with the operation marked aborted; the file must not count as moved.
+        EXPECT_FALSE (folder.deletePreset (file));
+        EXPECT_TRUE (file.existsAsFile());
+    }
+}
+
+//==================================================================================================
+TEST_F (PlatformFiles, ShowPresetsFolderHandsThePathOverAsOneArgument)
+{
+    // Characters a command line would act on; they must arrive untouched.
+    const auto awkward = vexel::PresetFolder (codeWord).getProductFolder().getChildFile ("Me & you; 100% $(x) ^!");
+
+#if JUCE_WINDOWS
+    EXPECT_EQ (vexel::folderOpenerArguments (awkward), juce::StringArray ("explore", awkward.getFullPathName()));
+#else
+    const auto bin = home.getRoot().getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    home.set ("PATH", bin);
+
+    EXPECT_TRUE (vexel::folderOpenerArguments (awkward).isEmpty());
+    EXPECT_TRUE (vexel::openFolderInFileManager (awkward, [] (const juce::StringArray&) { return true; })
+                     .contains (awkward.getFullPathName()))
+        << "with no opener the user is told where the folder is";
+
+    const auto gio = bin.getChildFile ("gio");
+    ASSERT_TRUE (gio.replaceWithText ("#!/bin/sh\n") && gio.setExecutePermission (true));
+    EXPECT_EQ (vexel::folderOpenerArguments (awkward),
+               juce::StringArray (gio.getFullPathName(), "open", awkward.getFullPathName()));
+
+    const auto xdgOpen = bin.getChildFile ("xdg-open");
+    ASSERT_TRUE (xdgOpen.replaceWithText ("#!/bin/sh\n") && xdgOpen.setExecutePermission (true));
+    EXPECT_EQ (vexel::folderOpenerArguments (awkward),
+               juce::StringArray (xdgOpen.getFullPathName(), awkward.getFullPathName()));
+#endif
+
+    juce::StringArray launched;
+    const auto opened = vexel::openFolderInFileManager (awkward,
+                                                        [&] (const juce::StringArray& arguments)
+                                                        {
+                                                            launched = arguments;
+                                                            return true;
+                                                        });
+    EXPECT_TRUE (opened.isEmpty()) << opened;
+    EXPECT_EQ (launched, vexel::folderOpenerArguments (awkward));
+
+    const auto refused = vexel::openFolderInFileManager (awkward, [] (const juce::StringArray&) { return false; });
+    EXPECT_TRUE (refused.contains (awkward.getFullPathName())) << refused;
+}
+
+//==================================================================================================
+TEST (GraphicsLibraries, PinsWhatTheProcessHasLoadedOnceAndKeepsItLoaded)
+{
+    ASSERT_FALSE (vexel::areGraphicsLibrariesPinned()) << "no editor ran in this process";
+
+#if JUCE_WINDOWS
+    // The host would have loaded Direct2D for its own windows.
+    const auto d2d = ::LoadLibraryW (L"d2d1.dll");
+    ASSERT_NE (d2d, nullptr);
+
+    const auto pinned = vexel::pinGraphicsLibraries();
+    EXPECT_TRUE (pinned.contains ("d2d1.dll")) << pinned.joinIntoString (", ");
+
+    // Exactly the libraries the process holds are pinned; the others stay unloaded.
+    for (const auto* name : { L"d2d1.dll", L"d3d11.dll", L"dxgi.dll", L"dcomp.dll", L"dwrite.dll" })
+        EXPECT_EQ (pinned.contains (juce::String (name)), ::GetModuleHandleW (name) != nullptr) << juce::String (name);
+
+    ::FreeLibrary (d2d);
+    EXPECT_NE (::GetModuleHandleW (L"d2d1.dll"), nullptr) << "released by its user, kept by the pin";
+#else
+    EXPECT_TRUE (vexel::pinGraphicsLibraries().isEmpty());
+#endif
+
+    EXPECT_TRUE (vexel::areGraphicsLibrariesPinned());
+    EXPECT_TRUE (vexel::pinGraphicsLibraries().isEmpty()) << "runs once per process";
+}
+
+} // namespace
+} // namespace vornic::test
