@@ -34,6 +34,9 @@ struct HostWindow : juce::Component
     {
         if (editor != nullptr)
         {
+            // JUCE's X11 embedding posts a callback holding a raw pointer for each resize it hears
+            // of; closing with one still queued runs it on freed memory. Deliver them first.
+            pumpMessages (200);
             removeChildComponent (editor.get());
             editor.reset();
         }
