@@ -75,11 +75,6 @@ target_link_libraries(VornicModulator
         juce::juce_gui_basics
         juce::juce_recommended_config_flags)
 
-# The Recycle Bin and the folder opener call the shell directly.
-if(WIN32)
-    target_link_libraries(VornicModulator PUBLIC shell32)
-endif()
-
 # Other targets compile against the same JUCE configuration without compiling JUCE again.
 function(vornic_link_core target)
     target_include_directories(${target} PRIVATE

@@ -1,6 +1,8 @@
 # Targets of the Windows cross build after the plug-in: its image libraries, the renderer and the
 # preset tool, and the test programs that ctest runs under Wine (the emulator set in Windows.cmake).
 target_link_libraries(VornicModulator PRIVATE vornic_windows_image_libs)
+# The Recycle Bin and the folder opener call the shell directly.
+target_link_libraries(VornicModulator PUBLIC shell32)
 
 # JUCE gives only the Standalone its version resource (product, vendor, version in the file's
 # properties); the VST3 module carries the same one.
@@ -42,11 +44,20 @@ add_subdirectory(tools/render)
 add_subdirectory(tools/presets)
 add_subdirectory(tools/gallery)
 
-# The unit tests run in the build folder's Wine prefix, where the user's folders are Wine's.
+# The unit tests run in the build folder's Wine prefix, where the user's folders are Wine's. Once a
+# display is about (the window tests need one), Wine's shell file operation behind Move to Recycle
+# Bin waits on a window nobody answers: that test runs in a prefix and Wine server of its own that
+# never see a display.
+set(_recycleBin "PlatformFiles.MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid")
 gtest_discover_tests(vornic_unit_tests
     TEST_PREFIX "win.unit."
+    TEST_FILTER "-${_recycleBin}"
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS windows TIMEOUT 300)
+add_test(NAME win.unit.${_recycleBin}.withoutDisplay
+    COMMAND env -u DISPLAY "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-no-display" "${CMAKE_CROSSCOMPILING_EMULATOR}"
+            "$<TARGET_FILE:vornic_unit_tests>" "--gtest_filter=${_recycleBin}")
+set_tests_properties(win.unit.${_recycleBin}.withoutDisplay PROPERTIES LABELS windows TIMEOUT 300)
 
 # The host tests against the Windows bundle: all but those that read the module's ELF symbols, count
 # through the guard or drive the X11 pointer.

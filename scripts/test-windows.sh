@@ -6,14 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../build-windows"
 
 export WINEPREFIX="$PWD/wine" WINEDEBUG=-all
-# One Wine server for the whole run (a left-over one of this prefix is ended first), so that the
-# test processes neither race to start one nor wait for one; it goes when the run ends. Then the
-# prefix is created once, quietly.
-mkdir -p "$WINEPREFIX"
+# The prefix is created (once, quietly), then one Wine server serves the whole run, so that the
+# test processes neither race to start one nor wait for one; it goes when the run ends.
+../scripts/wine-run.sh cmd /c exit > /dev/null
 wineserver -k 2> /dev/null || true
 wineserver -w
 wineserver -p
 trap 'wineserver -k 2> /dev/null || true' EXIT
-../scripts/wine-run.sh cmd /c exit > /dev/null
 
 ctest --output-on-failure --timeout 900 -j 2 "$@"

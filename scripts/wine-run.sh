@@ -9,15 +9,29 @@ export WINEPREFIX="${WINEPREFIX:-$PWD/wine}"
 # No desktop integration (menus, file associations) and no Mono or Gecko installers.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;mshtml=d}"
 
-if [[ ! -f "$WINEPREFIX/.vornic-ready" ]]; then
+# Wine links the Windows user's Documents, Desktop and the like to the Unix home folder and keeps
+# its Recycle Bin in the Unix home's trash: all of them go to a home beside the prefix, never to the
+# real one.
+home="$WINEPREFIX-home"
+mkdir -p "$home/.local/share/Trash"
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
+export XDG_CACHE_HOME="$home/.cache" XDG_DOCUMENTS_DIR="$home/Documents"
+unset XDG_DESKTOP_DIR XDG_DOWNLOAD_DIR XDG_MUSIC_DIR XDG_PICTURES_DIR XDG_VIDEOS_DIR XDG_TEMPLATES_DIR
+
+ready="$WINEPREFIX/.vornic-ready"
+if [[ "$(cat "$ready" 2> /dev/null)" != "$home" ]]; then
     mkdir -p "$WINEPREFIX"
-    # Two test processes may arrive at once: one creates the prefix, the other waits for it.
-    exec 9> "$WINEPREFIX/.create-lock"
+    # Two test processes may arrive at once: one creates the prefix, the other waits for it. A prefix
+    # made for another home is made again.
+    exec 9> "$WINEPREFIX.lock"
     flock 9
-    if [[ ! -f "$WINEPREFIX/.vornic-ready" ]]; then
+    if [[ "$(cat "$ready" 2> /dev/null)" != "$home" ]]; then
+        wineserver -k 2> /dev/null || true
+        rm -rf "$WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
         wineboot -i > /dev/null 2>&1
         wineserver -w
-        touch "$WINEPREFIX/.vornic-ready"
+        echo "$home" > "$ready"
     fi
     flock -u 9
     exec 9>&-
