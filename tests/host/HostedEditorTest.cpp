@@ -38,6 +38,7 @@ struct HostWindow : juce::Component
             // of; closing with one still queued runs it on freed memory. Deliver them first.
             pumpMessages (200);
             removeChildComponent (editor.get());
+            pumpMessages (100);
             editor.reset();
         }
         removeFromDesktop();
@@ -127,6 +128,8 @@ juce::Point<int> settledSize (juce::Component& c)
                                 std::abs (size.x - 820.0 * scale) <= 1.0);
     };
     vornic::test::runMessagesUntil (settled);
+    // The X server may still be reporting the last resize to the embedding window.
+    pumpMessages (100);
     return sizeOf (c);
 }
 } // namespace
