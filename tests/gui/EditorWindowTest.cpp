@@ -7,6 +7,7 @@
 #include "tests/support/KestroHarness.h"
 #include "tests/support/PresetTestSupport.h"
 #include "tests/support/ShellTestEditor.h"
+#include "tests/support/WindowEvents.h"
 
 #include "framework/editor/EditorSettings.h"
 #include "framework/editor/GraphicsLibraries.h"
@@ -27,7 +28,7 @@ protected:
     {
         window.reset();
         editor.reset();
-        runMessagesFor (20);
+        deliverWindowEvents();
     }
 
     ShellTestEditor& open()
@@ -336,7 +337,7 @@ TEST_F (EditorWindowTest, OpeningPutsTheKeyboardFocusIntoNoControl)
     openInWindow();
     window->toFront (true);
     window->grabKeyboardFocus();
-    runMessagesFor (100);
+    deliverWindowEvents();
 
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     const bool inCanvas = focused != nullptr && editor->getContent().isParentOf (focused);
