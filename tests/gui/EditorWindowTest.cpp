@@ -148,9 +148,11 @@ TEST_F (EditorWindowTest, HostThatRefusesTheCorrectionIsNotCorrectedAgain)
     EXPECT_EQ (size(), juce::Point<int> (1000, 620)) << "back to the host's window, letterboxed";
     EXPECT_EQ (editor->getContent().getTransform(), juce::AffineTransform::translation (90.0f, 0.0f));
 
+    // Settled means no step that could correct the size is still to come.
     const auto requests = window->editorResizeRequests;
-    runMessagesFor (800);
-    EXPECT_EQ (window->editorResizeRequests, requests) << "no further corrections";
+    deliverWindowEvents();
+    EXPECT_FALSE (editor->isSettling()) << "no further corrections";
+    EXPECT_EQ (window->editorResizeRequests, requests);
     EXPECT_EQ (size(), juce::Point<int> (1000, 620));
 }
 
