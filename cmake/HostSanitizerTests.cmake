@@ -9,7 +9,8 @@ add_executable(vornic_host_editor_tests
     "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp"
     "${PROJECT_SOURCE_DIR}/tests/host/HostedEditorTest.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/IgnoreXErrors.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsX11.cpp")
+    "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsX11.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WindowEventsX11.cpp")
 vornic_warnings_for_sources("${PROJECT_SOURCE_DIR}/tests/host/HostedEditorTest.cpp")
 find_package(X11 REQUIRED)
 target_link_libraries(vornic_host_editor_tests PRIVATE vornic_host GTest::gtest X11::X11 ${CMAKE_DL_LIBS})

@@ -2,6 +2,7 @@
 file(GLOB VORNIC_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/host/*.cpp")
 add_executable(vornic_host_tests ${VORNIC_HOST_TEST_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/IgnoreXErrors.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsX11.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WindowEventsX11.cpp"
     ${VORNIC_GUARD_SUPPORT_SOURCES})
 vornic_warnings_for_sources(${VORNIC_HOST_TEST_SOURCES})
 # The guard watches the loaded bundle too: its JUCE resolves malloc and the pthread waits through us.

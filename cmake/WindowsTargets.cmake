@@ -65,8 +65,10 @@ set(_hostTests HostedPluginTest HostedBypassTest HostedStateTest HostedEditorTes
 list(TRANSFORM _hostTests PREPEND "${PROJECT_SOURCE_DIR}/tests/host/")
 list(TRANSFORM _hostTests APPEND ".cpp")
 add_executable(vornic_host_tests "${PROJECT_SOURCE_DIR}/tests/host/HostTestMain.cpp" ${_hostTests}
-    "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsWin32.cpp")
-vornic_warnings_for_sources(${_hostTests} "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsWin32.cpp")
+    "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsWin32.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WindowEventsWin32.cpp")
+vornic_warnings_for_sources(${_hostTests} "${PROJECT_SOURCE_DIR}/tests/support/NativeWindowsWin32.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/WindowEventsWin32.cpp")
 target_link_libraries(vornic_host_tests PRIVATE vornic_host GTest::gtest)
 target_include_directories(vornic_host_tests SYSTEM PRIVATE
     "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK")

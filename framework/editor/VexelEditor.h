@@ -110,7 +110,8 @@ public:
     ToggleChip& getDeltaChip() noexcept { return deltaChip; }
     ToggleChip& getMatchChip() noexcept { return matchChip; }
     const std::shared_ptr<LookAndFeel>& getSharedLook() const noexcept { return lookAndFeel; }
-    bool isSettling() const noexcept { return settleTimer.isTimerRunning(); }
+    /** A settle step or a check against the host's window is still to come. */
+    bool isSettling() const noexcept { return settleTimer.isTimerRunning() || hostSyncTimer.isTimerRunning(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -7,6 +7,7 @@
 #include "tests/support/KestroHarness.h"
 #include "tests/support/PresetTestSupport.h"
 #include "tests/support/ShellTestEditor.h"
+#include "tests/support/WindowEvents.h"
 
 #include "framework/editor/EditorSettings.h"
 #include "framework/editor/GraphicsLibraries.h"
@@ -27,7 +28,7 @@ protected:
     {
         window.reset();
         editor.reset();
-        runMessagesFor (20);
+        deliverWindowEvents();
     }
 
     ShellTestEditor& open()
@@ -147,9 +148,11 @@ TEST_F (EditorWindowTest, HostThatRefusesTheCorrectionIsNotCorrectedAgain)
     EXPECT_EQ (size(), juce::Point<int> (1000, 620)) << "back to the host's window, letterboxed";
     EXPECT_EQ (editor->getContent().getTransform(), juce::AffineTransform::translation (90.0f, 0.0f));
 
+    // Settled means no step that could correct the size is still to come.
     const auto requests = window->editorResizeRequests;
-    runMessagesFor (800);
-    EXPECT_EQ (window->editorResizeRequests, requests) << "no further corrections";
+    deliverWindowEvents();
+    EXPECT_FALSE (editor->isSettling()) << "no further corrections";
+    EXPECT_EQ (window->editorResizeRequests, requests);
     EXPECT_EQ (size(), juce::Point<int> (1000, 620));
 }
 
@@ -336,7 +339,7 @@ TEST_F (EditorWindowTest, OpeningPutsTheKeyboardFocusIntoNoControl)
     openInWindow();
     window->toFront (true);
     window->grabKeyboardFocus();
-    runMessagesFor (100);
+    deliverWindowEvents();
 
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     const bool inCanvas = focused != nullptr && editor->getContent().isParentOf (focused);

@@ -6,6 +6,7 @@
 #include "product/dsp/KestroProcessor.h"
 #include "tests/support/ControlEvents.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/WindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,6 @@ private:
     static inline juce::int64 time = juce::Time::currentTimeMillis();
 };
 
-void runMessages (int ms = 30)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
 class KnobWindowTest : public ::testing::Test
 {
 protected:
@@ -70,7 +66,7 @@ protected:
         window.setBounds (100, 100, 300, 240);
         window.setVisible (true);
         window.addToDesktop (0);
-        runMessages();
+        vornic::test::deliverWindowEvents();
         ASSERT_NE (window.getPeer(), nullptr);
         mouse = std::make_unique<PeerMouse> (*window.getPeer());
         processor.depth->setValueNotifyingHost (0.5f);
@@ -133,7 +129,7 @@ TEST_F (KnobWindowTest, KnobDeletedMidDragEndsItsGestureAndLetsThePointerGo)
     mouse->move (onDial.translated (0, -60));
     mouse->release (onDial.translated (0, -60));
     mouse->click ({ 230.0f, 80.0f });
-    runMessages();
+    vornic::test::deliverWindowEvents();
     EXPECT_EQ (log.entries.size(), entries) << "nothing moves the parameter after the knob is gone";
 }
 
@@ -146,7 +142,7 @@ TEST_F (KnobWindowTest, KnobDeletedWithItsEntryBoxOpenLeavesNoMouseListenerBehin
     // A dangling global mouse listener would be called here (ASan reports the use after free).
     mouse->click ({ 230.0f, 80.0f });
     mouse->click ({ 20.0f, 20.0f });
-    runMessages();
+    vornic::test::deliverWindowEvents();
     SUCCEED();
 }
 
@@ -159,7 +155,7 @@ TEST_F (KnobWindowTest, AClickOutsideTheEntryBoxClosesItWithoutApplying)
 
     const auto inBox = box->getScreenBounds().getCentre().toFloat() - window.getScreenPosition().toFloat();
     mouse->click (inBox);
-    runMessages();
+    vornic::test::deliverWindowEvents();
     EXPECT_EQ (knob->getTextEntry(), box) << "a click inside the box keeps it open";
 
     mouse->click ({ 230.0f, 80.0f });

@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
+using vornic::test::deliverWindowEvents;
 using vornic::test::loadBuiltPlugin;
-using vornic::test::pumpMessages;
+using vornic::test::savedScale;
 
 namespace
 {
@@ -32,15 +33,7 @@ struct HostWindow : juce::Component
 
     ~HostWindow() override
     {
-        if (editor != nullptr)
-        {
-            // JUCE's X11 embedding posts a callback holding a raw pointer for each resize it hears
-            // of; closing with one still queued runs it on freed memory. Deliver them first.
-            pumpMessages (200);
-            removeChildComponent (editor.get());
-            pumpMessages (100);
-            editor.reset();
-        }
+        vornic::test::closeHostedEditor (*this, editor);
         removeFromDesktop();
     }
 
@@ -84,24 +77,10 @@ void expectNativeWindowsShow (const HostWindow& window, juce::Point<int> size)
     EXPECT_GE (shown, 2) << "the embedding window and the plug-in's own";
 }
 
-/** The scale the plug-in saved in its state, 0 when it saved none. */
-double savedScale (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    juce::MemoryBlock component;
-    if (auto xml = juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-    if (auto state = juce::AudioPluginInstance::getXmlFromBinary (component.getData(), (int) component.getSize()))
-        return state->getDoubleAttribute ("uiScale", 0.0);
-    return 0.0;
-}
-
-/** Delivers messages until the editor's size has settled: the host's window and every native
-    window show the editor's size and, for an editor that saves its scale, that size stands at its
-    design proportion at the saved scale (such an editor corrects any other size after a resize).
-    The bound only stops a hang. */
+/** Delivers messages until the editor's size has settled: with every window event and callback
+    in flight delivered, the host's window and every native window show the editor's size and, for
+    an editor that saves its scale, that size stands at its design proportion at the saved scale
+    (such an editor corrects any other size after a resize). The bound only stops a hang. */
 juce::Point<int> settledSize (juce::Component& c)
 {
     auto* window = dynamic_cast<HostWindow*> (c.getParentComponent());
@@ -109,6 +88,7 @@ juce::Point<int> settledSize (juce::Component& c)
     auto* plugin = editor != nullptr ? dynamic_cast<juce::AudioPluginInstance*> (&editor->processor) : nullptr;
     const auto settled = [&]
     {
+        deliverWindowEvents();
         const auto size = sizeOf (c);
         if (window == nullptr || sizeOf (*window) != size)
             return false;
@@ -127,9 +107,8 @@ juce::Point<int> settledSize (juce::Component& c)
         return scale <= 0.0 || (std::abs ((double) size.x / size.y / (820.0 / 620.0) - 1.0) < 0.004 &&
                                 std::abs (size.x - 820.0 * scale) <= 1.0);
     };
-    vornic::test::runMessagesUntil (settled);
-    // The X server may still be reporting the last resize to the embedding window.
-    pumpMessages (100);
+    EXPECT_TRUE (vornic::test::runMessagesUntil (settled))
+        << "never settled at " << c.getWidth() << " x " << c.getHeight();
     return sizeOf (c);
 }
 } // namespace
@@ -196,7 +175,6 @@ TEST (HostedEditor, closesAndOpensTwentyTimesAndReopensAtItsSize)
             plugin->processBlock (buffer, midi);
         }
         plugin->releaseResources();
-        pumpMessages (20);
     }
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
 }
@@ -217,14 +195,17 @@ TEST (HostedEditor, twoInstancesShowTheirEditorsAtOnce)
     EXPECT_GE (a->countNativeChildren(), 1);
     EXPECT_GE (b->countNativeChildren(), 1);
 
-    // Closing one leaves the other working: it still resizes and repaints.
+    // Closing one leaves the other working: it still resizes and repaints. The size asked for is at
+    // the design proportion: when one of two editors closes, JUCE 7.0.5's VST3 wrapper on Linux
+    // forgets the host's run loop for both, so the other's timers stop until an editor opens
+    // again, and only what a view does at once can be asked of it here.
     a.reset();
-    pumpMessages (100);
+    deliverWindowEvents();
     const auto before = sizeOf (*b->editor);
-    b->editor->setSize (before.x + 100, before.y + 80);
-    settledSize (*b->editor);
+    b->editor->setSize (before.x * 11 / 10, before.y * 11 / 10);
+    EXPECT_EQ (settledSize (*b->editor), juce::Point<int> (before.x * 11 / 10, before.y * 11 / 10));
     b->repaint();
-    pumpMessages (100);
+    deliverWindowEvents();
     EXPECT_GE (b->countNativeChildren(), 1);
 
     b.reset();

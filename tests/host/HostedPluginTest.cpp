@@ -3,7 +3,6 @@
 #include <cmath>
 
 using vornic::test::loadBuiltPlugin;
-using vornic::test::pumpMessages;
 using vornic::test::setByText;
 
 TEST (HostedPlugin, describesItselfAsTheModulatorEffect)
@@ -95,13 +94,14 @@ TEST (HostedPlugin, reportsEightMillisecondsOfLatencyInTheLatencyModes)
     for (auto [mode, latency] : cases)
     {
         setByText (*plugin, "mode", mode);
-        // Blocks and messages until the host hears of the new latency; the bound only stops a hang.
-        for (int round = 0; round < 5000 && plugin->getLatencySamples() != latency; ++round)
-        {
-            buffer.clear();
-            plugin->processBlock (buffer, midi);
-            pumpMessages (10);
-        }
+        // Blocks and messages in turn until the host hears of the new latency.
+        vornic::test::runMessagesUntil (
+            [&]
+            {
+                buffer.clear();
+                plugin->processBlock (buffer, midi);
+                return plugin->getLatencySamples() == latency;
+            });
         EXPECT_EQ (plugin->getLatencySamples(), latency) << mode;
     }
     plugin->releaseResources();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,7 +21,6 @@
 namespace
 {
 using vornic::test::loadBuiltPlugin;
-using vornic::test::pumpMessages;
 
 struct DisplayCloser
 {
@@ -77,11 +78,7 @@ struct PluginWindow : juce::Component
 
     ~PluginWindow() override
     {
-        if (editor != nullptr)
-        {
-            removeChildComponent (editor.get());
-            editor.reset();
-        }
+        vornic::test::closeHostedEditor (*this, editor);
         removeFromDesktop();
     }
 
@@ -158,9 +155,52 @@ TEST (HostedProductEditor, AKnobDraggedWithTheX11PointerChangesItsParameterInOne
     EXPECT_EQ (watch.ends, 1);
 
     depth->removeListener (&watch);
-    window.reset();
-    pumpMessages (200);
 }
+
+/** What the X server reports about top-level windows: their creation, mapping, resizing and their
+    titles. Each report is a moment to look at the windows again. */
+class XReports
+{
+public:
+    explicit XReports (Display* d) : display (d)
+    {
+        XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+        XSync (display, False);
+    }
+
+    ~XReports()
+    {
+        XSelectInput (display, DefaultRootWindow (display), NoEventMask);
+        XSync (display, False);
+    }
+
+    /** Waits for the next reports and takes them in; false once the bound, which only stops a hang
+        on a starved machine, has passed. A new window is watched for its title from its creation
+        report on; a title it had before that is there when the windows are looked at next. */
+    bool awaitNext()
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= end)
+            return false;
+        if (XPending (display) == 0)
+        {
+            pollfd connection { ConnectionNumber (display), POLLIN, 0 };
+            ::poll (&connection, 1, (int) (end - now));
+        }
+        while (XPending (display) > 0)
+        {
+            XEvent report {};
+            XNextEvent (display, &report);
+            if (report.type == CreateNotify)
+                XSelectInput (display, report.xcreatewindow.window, PropertyChangeMask);
+        }
+        return true;
+    }
+
+private:
+    Display* display;
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 120000;
+};
 
 /** The top-level windows whose name contains text, searched through the whole tree. */
 void findWindows (Display* d, Window w, const char* text, std::vector<Window>& found)
@@ -203,11 +243,9 @@ TEST (HostedProductEditor, StandaloneStartsShowsTheEditorAndClosesCleanly)
                                 juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
 
     // The application's window, once it is shown at the editor's size (it is created small and
-    // unmapped, then sized and mapped). The bound only stops a hang on a starved machine.
-    Window shown = 0;
-    for (int i = 0; i < 1200 && shown == 0 && process.isRunning(); ++i)
+    // unmapped, then sized and mapped, and then looked for again at each of those reports).
+    const auto editorWindow = [&display]() -> Window
     {
-        juce::Thread::sleep (100);
         std::vector<Window> windows;
         findWindows (display.get(), DefaultRootWindow (display.get()), "Vornic Modulator", windows);
         for (auto w : windows)
@@ -215,8 +253,14 @@ TEST (HostedProductEditor, StandaloneStartsShowsTheEditorAndClosesCleanly)
             XWindowAttributes attributes {};
             if (XGetWindowAttributes (display.get(), w, &attributes) != 0 && attributes.map_state == IsViewable &&
                 attributes.width >= 820 * 6 / 10 && attributes.height >= 620 * 6 / 10)
-                shown = w;
+                return w;
         }
+        return 0;
+    };
+    Window shown = 0;
+    XReports reports (display.get());
+    while ((shown = editorWindow()) == 0 && process.isRunning() && reports.awaitNext())
+    {
     }
     ASSERT_NE (shown, 0u) << "no window showed the editor";
     ASSERT_TRUE (process.isRunning());

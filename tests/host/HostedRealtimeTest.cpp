@@ -86,7 +86,7 @@ TEST (HostedRealtime, noHeapCallOrWaitOfOursInTheBundleThroughAutomationModeAndL
     {
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
-        vornic::test::pumpMessages (2);
+        vornic::test::runMessagesFor (2);
         ++hostRounds;
     }
     audio.join();

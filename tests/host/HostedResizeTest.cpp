@@ -15,6 +15,7 @@
 using vornic::test::loadBuiltPlugin;
 using vornic::test::runMessagesFor;
 using vornic::test::runMessagesUntil;
+using vornic::test::savedScale;
 
 namespace
 {
@@ -34,11 +35,7 @@ struct ResizingHost : juce::Component
 
     ~ResizingHost() override
     {
-        if (view != nullptr)
-        {
-            removeChildComponent (view.get());
-            view.reset();
-        }
+        vornic::test::closeHostedEditor (*this, view);
         removeFromDesktop();
     }
 
@@ -125,20 +122,6 @@ bool letterboxedWithMargins (const ResizingHost& host, int margin)
            ! columnIsOneColour (image, margin + 4) && ! columnIsOneColour (image, w / 2);
 }
 
-/** The scale the plug-in saved in its state, 0 when it saved none. */
-double savedScale (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    juce::MemoryBlock component;
-    if (auto xml = juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-    if (auto state = juce::AudioPluginInstance::getXmlFromBinary (component.getData(), (int) component.getSize()))
-        return state->getDoubleAttribute ("uiScale", 0.0);
-    return 0.0;
-}
-
 /** The left mouse button held down on the X server, away from every test window, as a user holds
     it on a host's window frame; released when it goes. */
 class HeldMouseButton
@@ -191,7 +174,6 @@ protected:
     {
         host.reset();
         plugin.reset();
-        runMessagesFor (20);
     }
 
     bool hostSees (juce::Point<int> size)

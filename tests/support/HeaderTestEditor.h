@@ -5,6 +5,7 @@
 #include "framework/editor/HeaderBar.h"
 #include "product/dsp/KestroProcessor.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -119,11 +120,10 @@ bool pumpUntil (Done done, int rounds = 60000)
     return done();
 }
 
-/** Delivers the messages already posted. */
+/** Delivers the messages already posted and the window events on their way. */
 inline void pump()
 {
-    for (int round = 0; round < 20; ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    deliverWindowEvents();
 }
 
 } // namespace vornic::test

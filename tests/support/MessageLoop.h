@@ -17,7 +17,8 @@ inline bool runMessagesUntil (const std::function<bool()>& done, int boundMs = 6
     return done();
 }
 
-/** Delivers messages for a while: only for checking that something does NOT happen. */
+/** Delivers messages for a while: only for checking that something does NOT happen, or to keep a
+    message thread at work beside another thread for as long as that one runs. */
 inline void runMessagesFor (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
