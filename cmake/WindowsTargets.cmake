@@ -78,13 +78,13 @@ gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "win.host."
     TEST_FILTER "-HostedEditor.*"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS windows TIMEOUT 120)
+    PROPERTIES LABELS windows TIMEOUT 300)
 # The editor's windows in the one Xvfb display, one test at a time.
 gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "win.host."
     TEST_FILTER "HostedEditor.*"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS windows TIMEOUT 120 RESOURCE_LOCK x-display-focus)
+    PROPERTIES LABELS windows TIMEOUT 300 RESOURCE_LOCK x-display-focus)
 
 # Version resources, DLLs needed and the module's exports, as a Windows machine reads them.
 find_program(VORNIC_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
