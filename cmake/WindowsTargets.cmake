@@ -44,20 +44,20 @@ add_subdirectory(tools/render)
 add_subdirectory(tools/presets)
 add_subdirectory(tools/gallery)
 
-# The unit tests run in the build folder's Wine prefix, where the user's folders are Wine's. Once a
-# display is about (the window tests need one), Wine's shell file operation behind Move to Recycle
-# Bin waits on a window nobody answers: that test runs in a prefix and Wine server of its own that
-# never see a display.
+# The unit tests run in the build folder's Wine prefix, where the user's folders are Wine's. When
+# Wine's Recycle Bin cannot take a file, the shell asks in a dialog whether to delete it for good;
+# the Recycle Bin test answers that window, which must not take the focus from the editor tests.
 set(_recycleBin "PlatformFiles.MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid")
 gtest_discover_tests(vornic_unit_tests
     TEST_PREFIX "win.unit."
     TEST_FILTER "-${_recycleBin}"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS windows TIMEOUT 300)
-add_test(NAME win.unit.${_recycleBin}.withoutDisplay
-    COMMAND env -u DISPLAY "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-no-display" "${CMAKE_CROSSCOMPILING_EMULATOR}"
-            "$<TARGET_FILE:vornic_unit_tests>" "--gtest_filter=${_recycleBin}")
-set_tests_properties(win.unit.${_recycleBin}.withoutDisplay PROPERTIES LABELS windows TIMEOUT 300)
+    PROPERTIES LABELS windows TIMEOUT 120)
+gtest_discover_tests(vornic_unit_tests
+    TEST_PREFIX "win.unit."
+    TEST_FILTER "${_recycleBin}"
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS windows TIMEOUT 120 RESOURCE_LOCK x-display-focus)
 
 # The host tests against the Windows bundle: all but those that read the module's ELF symbols, count
 # through the guard or drive the X11 pointer.
@@ -80,13 +80,13 @@ gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "win.host."
     TEST_FILTER "-HostedEditor.*"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS windows TIMEOUT 600)
+    PROPERTIES LABELS windows TIMEOUT 300)
 # The editor's windows in the one Xvfb display, one test at a time.
 gtest_discover_tests(vornic_host_tests
     TEST_PREFIX "win.host."
     TEST_FILTER "HostedEditor.*"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS windows TIMEOUT 600 RESOURCE_LOCK x-display-focus)
+    PROPERTIES LABELS windows TIMEOUT 300 RESOURCE_LOCK x-display-focus)
 
 # Version resources, DLLs needed and the module's exports, as a Windows machine reads them.
 find_program(VORNIC_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
@@ -101,5 +101,5 @@ set(VORNIC_LINUX_BUILD "${PROJECT_SOURCE_DIR}/build" CACHE PATH "The Linux build
 foreach(_check renders states presets editor-pictures)
     add_test(NAME win.cross.${_check}
         COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/cross-platform.sh" ${_check} "${VORNIC_LINUX_BUILD}" "${CMAKE_BINARY_DIR}")
-    set_tests_properties(win.cross.${_check} PROPERTIES LABELS windows TIMEOUT 1200 RESOURCE_LOCK wine-cross)
+    set_tests_properties(win.cross.${_check} PROPERTIES LABELS windows TIMEOUT 600 RESOURCE_LOCK wine-cross)
 endforeach()

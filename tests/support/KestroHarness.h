@@ -2,6 +2,7 @@
 
 #include "product/dsp/KestroProcessor.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -9,6 +10,24 @@
 
 namespace vornic::test
 {
+
+/** The product on a clock that runs with the audio it is given, as while a host plays in real time:
+    a test thread held up between two blocks on a busy machine is not taken for a stall in the
+    host's calls, which would restart the effect in the middle of a measurement. */
+class ClockedKestroProcessor final : public kestro::KestroProcessor
+{
+public:
+    void advanceClock (int numSamples, double samplesPerSecond)
+    {
+        clockMs = clockMs + numSamples * 1000.0 / samplesPerSecond;
+    }
+
+protected:
+    juce::uint32 readMillisecondCounter() const override { return (juce::uint32) clockMs.load(); }
+
+private:
+    std::atomic<double> clockMs { 1000.0 };
+};
 
 /** A host stand-in for the effect: prepares a KestroProcessor, feeds it blocks of a generated
     stereo signal through processBlock and keeps the output. */
@@ -20,7 +39,7 @@ public:
     explicit KestroHarness (double rate = 48000.0, int blockSize = 256, int channels = 2)
         : sampleRate (rate), block (blockSize), numChannels (channels)
     {
-        processor = std::make_unique<kestro::KestroProcessor>();
+        processor = std::make_unique<ClockedKestroProcessor>();
         processor->setPlayConfigDetails (channels, channels, rate, blockSize);
     }
 
@@ -53,6 +72,7 @@ public:
 
             if (beforeBlock)
                 beforeBlock (position, n);
+            processor->advanceClock (n, sampleRate);
             processor->processBlock (buffer, midi);
 
             for (int ch = 0; ch < numChannels; ++ch)
@@ -103,7 +123,7 @@ public:
     int numChannels;
     long long position = 0;
     std::function<void (long long position, int numSamples)> beforeBlock;
-    std::unique_ptr<kestro::KestroProcessor> processor;
+    std::unique_ptr<ClockedKestroProcessor> processor;
 };
 
 /** A play head whose transport the test moves. */

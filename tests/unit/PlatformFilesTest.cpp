@@ -18,6 +18,9 @@
 
 #include <knownfolders.h>
 #include <shlobj.h>
+
+#include <atomic>
+#include <thread>
 #else
 #include <cstdlib>
 #include <map>
@@ -213,6 +216,85 @@ long long recycleBinItems()
     info.cbSize = sizeof (info);
     return SUCCEEDED (::SHQueryRecycleBinW (nullptr, &info)) ? (long long) info.i64NumItems : -1;
 }
+
+/** The user at the screen, who says No to every question a window of this process asks while
+    this object lives (the shell asks in a dialog of its own, on the thread that called it). */
+class UserSaysNo
+{
+public:
+    UserSaysNo() : user ([this] { watch(); }) {}
+    ~UserSaysNo()
+    {
+        done = true;
+        user.join();
+    }
+
+    int questionsAnswered() const { return answered.load(); }
+
+private:
+    void watch()
+    {
+        // Polled: the question comes from inside the shell, with nothing to wait on.
+        while (! done)
+        {
+            ::EnumWindows (&answer, reinterpret_cast<LPARAM> (this));
+            ::Sleep (10);
+        }
+    }
+
+    static BOOL CALLBACK answer (HWND window, LPARAM self)
+    {
+        auto& user = *reinterpret_cast<UserSaysNo*> (self);
+        DWORD process = 0;
+        ::GetWindowThreadProcessId (window, &process);
+        wchar_t className[16] {};
+        ::GetClassNameW (window, className, 16);
+
+        if (process == ::GetCurrentProcessId() && ::IsWindowVisible (window) && std::wstring (className) == L"#32770" &&
+            window != user.lastQuestion)
+        {
+            user.lastQuestion = window;
+            ++user.answered;
+            ::PostMessageW (window, WM_COMMAND, MAKEWPARAM (IDNO, BN_CLICKED), 0);
+        }
+
+        return TRUE;
+    }
+
+    std::atomic<bool> done { false };
+    std::atomic<int> answered { 0 };
+    HWND lastQuestion = nullptr;
+    std::thread user;
+};
+
+/** Wine's own export, absent on Windows. */
+bool runsUnderWine()
+{
+    return ::GetProcAddress (::GetModuleHandleW (L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+/** The freedesktop.org trash of the Unix user that Wine runs as, where Wine's Recycle Bin keeps
+    its files: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash, seen through Wine's drive Z:. */
+juce::File wineTrashFolder()
+{
+    const auto unixPath = [] (const wchar_t* name)
+    {
+        wchar_t value[2048] {};
+        const auto length = ::GetEnvironmentVariableW (name, value, 2048);
+        return length > 0 && length < 2048 ? juce::String (value) : juce::String();
+    };
+
+    auto dataHome = unixPath (L"XDG_DATA_HOME");
+    if (! dataHome.startsWithChar ('/'))
+        dataHome = unixPath (L"WINEHOMEDIR").fromFirstOccurrenceOf ("\\??\\unix", false, false) + "/.local/share";
+
+    return juce::File ("Z:" + dataHome.replaceCharacter ('/', '\\')).getChildFile ("Trash");
+}
+
+juce::Array<juce::File> trashInfoFiles (const juce::File& trash)
+{
+    return trash.getChildFile ("info").findChildFiles (juce::File::findFiles, false, "*.trashinfo");
+}
 #endif
 
 TEST_F (PlatformFiles, MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid)
@@ -227,13 +309,13 @@ TEST_F (PlatformFiles, MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid)
     EXPECT_EQ (vexel::systemtrash::getTrashName(), "Recycle Bin");
     EXPECT_EQ (vexel::systemtrash::moveToTrashMenuText ("Old Idea"), "Delete \"Old Idea\" (to Recycle Bin)");
     const auto before = recycleBinItems();
+    const auto wineTrash = runsUnderWine() ? wineTrashFolder() : juce::File();
+    const auto infoBefore = runsUnderWine() ? trashInfoFiles (wineTrash) : juce::Array<juce::File>();
 #else
     EXPECT_EQ (vexel::systemtrash::getTrashName(), "Trash");
     EXPECT_EQ (vexel::systemtrash::moveToTrashMenuText ("Old Idea"), "Move \"Old Idea\" to Trash");
 #endif
 
-    // Wine keeps its Recycle Bin in the freedesktop.org trash and refuses files while
-    // $XDG_DATA_HOME/Trash (or ~/.local/share/Trash) does not exist.
     ASSERT_TRUE (folder.deletePreset (file)) << "the trash refused the file";
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (presets.isDirectory()) << "only the file goes";
@@ -243,6 +325,28 @@ TEST_F (PlatformFiles, MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid)
     if (before >= 0)
     {
         EXPECT_EQ (recycleBinItems(), before + 1);
+    }
+
+    // Wine moves the file into the Unix user's trash, under its own name (or that name with a
+    // random suffix when taken), beside an info file that records where it came from, so the
+    // Recycle Bin can put it back. What this run put there is taken out again.
+    if (runsUnderWine())
+    {
+        juce::Array<juce::File> added;
+        for (const auto& info : trashInfoFiles (wineTrash))
+            if (! infoBefore.contains (info))
+                added.add (info);
+
+        ASSERT_EQ (added.size(), 1) << wineTrash.getFullPathName();
+        const auto record = added[0].loadFileAsString();
+        const auto trashed = wineTrash.getChildFile ("files").getChildFile (added[0].getFileNameWithoutExtension());
+        EXPECT_TRUE (trashed.getFileName().startsWith ("Old Idea.vexelpreset")) << trashed.getFullPathName();
+        EXPECT_EQ (trashed.loadFileAsString(), "keep me");
+        EXPECT_TRUE (record.startsWith ("[Trash Info]")) << record;
+        EXPECT_TRUE (record.contains ("/" + codeWord + "/Presets/Old%20Idea.vexelpreset\n")) << record;
+        EXPECT_TRUE (record.contains ("\nDeletionDate=")) << record;
+        trashed.deleteFile();
+        added[0].deleteFile();
     }
 #else
     const auto trashed = vexel::systemtrash::getTrashFolder().getChildFile ("files/Old Idea.vexelpreset");
@@ -257,14 +361,21 @@ TEST_F (PlatformFiles, MoveToTrashEmptiesTheFolderAndSaysSoOnlyWhenItDid)
 #if JUCE_WINDOWS
         HeldOpen held (file);
         ASSERT_TRUE (held.isOpen());
+        // Wine's Recycle Bin, unable to take the file, asks whether to delete it for good instead;
+        // the user says No. Wine then answers 0 with the operation marked aborted.
+        UserSaysNo user;
+        EXPECT_FALSE (folder.deletePreset (file));
+        if (runsUnderWine())
+        {
+            EXPECT_EQ (user.questionsAnswered(), 1) << "never deleted for good without asking";
+        }
 #else
         // No trash can be made below a plain file.
         const auto blocker = home.getRoot().getChildFile ("not-a-folder");
         ASSERT_TRUE (blocker.replaceWithText ("x"));
         home.set ("XDG_DATA_HOME", blocker.getChildFile ("share"));
-#endif
-        // Wine answers 0 here with the operation marked aborted; the file must not count as moved.
         EXPECT_FALSE (folder.deletePreset (file));
+#endif
         EXPECT_TRUE (file.existsAsFile());
     }
 }

@@ -29,6 +29,9 @@ bool runPresetsTool (const juce::StringArray& arguments, juce::String& output, j
 
     output = process.readAllProcessOutput();
     process.waitForProcessToFinish (30000);
+    // JUCE's Windows reader gives up when it finds the pipe empty and the tool gone, which can be
+    // just after the tool's last write: what is still in the pipe is read once the tool has ended.
+    output += process.readAllProcessOutput();
     return process.getExitCode() == 0;
 }
 } // namespace
