@@ -21,10 +21,8 @@ public:
     IsolatedHome() : root (juce::File::createTempFile ("vornic-home"))
     {
         root.createDirectory();
-        remember ("HOME");
-        remember ("XDG_DATA_HOME");
-        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", root.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+        set ("HOME", root);
+        set ("XDG_DATA_HOME", root.getChildFile (".local/share"));
     }
 
     ~IsolatedHome()
@@ -44,13 +42,19 @@ public:
     juce::File getProductFolder() const { return root.getChildFile ("Documents/Quenmar Engineering/Kestro"); }
     juce::File getPresetsFolder() const { return getProductFolder().getChildFile ("Presets"); }
 
-private:
-    void remember (const char* name)
+    /** Points an environment variable at a file for this home's lifetime. */
+    void set (const char* name, const juce::File& value)
     {
-        const auto* value = std::getenv (name);
-        saved[name] = value != nullptr ? std::optional<std::string> (value) : std::nullopt;
+        if (saved.count (name) == 0)
+        {
+            const auto* old = std::getenv (name);
+            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
+        }
+
+        ::setenv (name, value.getFullPathName().toRawUTF8(), 1);
     }
 
+private:
     juce::File root;
     std::map<std::string, std::optional<std::string>> saved;
 };

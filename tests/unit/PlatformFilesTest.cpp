@@ -22,10 +22,7 @@
 #include <atomic>
 #include <thread>
 #else
-#include <cstdlib>
-#include <map>
-#include <optional>
-#include <string>
+#include "tests/support/PresetTestSupport.h"
 #endif
 
 namespace vornic::test
@@ -54,52 +51,18 @@ public:
     juce::File applicationData() const { return knownFolder (FOLDERID_RoamingAppData); }
 };
 #else
-/** A home folder of the test's own, with the XDG folders inside it; the variables it sets are
-    restored afterwards. */
-class PlatformHome
+/** The isolated home with its configuration folder too, and Documents ready. */
+class PlatformHome : public IsolatedHome
 {
 public:
     PlatformHome()
     {
-        root.createDirectory();
-        set ("HOME", root);
-        set ("XDG_DATA_HOME", root.getChildFile (".local/share"));
-        set ("XDG_CONFIG_HOME", root.getChildFile (".config"));
+        set ("XDG_CONFIG_HOME", applicationData());
         documents().createDirectory();
     }
 
-    ~PlatformHome()
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value.has_value())
-                ::setenv (name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv (name.c_str());
-        }
-
-        root.deleteRecursively();
-    }
-
-    juce::File documents() const { return root.getChildFile ("Documents"); }
-    juce::File applicationData() const { return root.getChildFile (".config"); }
-
-    void set (const char* name, const juce::File& value)
-    {
-        if (saved.count (name) == 0)
-        {
-            const auto* old = std::getenv (name);
-            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
-        }
-
-        ::setenv (name, value.getFullPathName().toRawUTF8(), 1);
-    }
-
-    juce::File getRoot() const { return root; }
-
-private:
-    juce::File root { juce::File::createTempFile ("vornic-platform-home") };
-    std::map<std::string, std::optional<std::string>> saved;
+    juce::File documents() const { return getRoot().getChildFile ("Documents"); }
+    juce::File applicationData() const { return getRoot().getChildFile (".config"); }
 };
 #endif
 
